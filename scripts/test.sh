@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer and runs every test
+# (under a virtual X display, with a throw-away home folder). "scripts/test.sh tsan" builds and
+# runs the threaded tests under ThreadSanitizer instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+source scripts/env.sh
+
+mode="${1:-asan}"
+case "$mode" in
+    asan)
+        dir=build/asan
+        configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_C_FLAGS="-O1" \
+            -DKX_SANITIZE=address,undefined
+        export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+        export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp:print_suppressions=0"
+        export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+        selection=()
+        ;;
+    tsan)
+        dir=build/tsan
+        configure "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_C_FLAGS="-O1" \
+            -DKX_SANITIZE=thread
+        export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/scripts/tsan.supp"
+        selection=(-L threads)
+        ;;
+    *) echo "usage: scripts/test.sh [asan|tsan]" >&2; exit 2 ;;
+esac
+
+cmake --build "$dir" -j "$jobs"
+
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+cd "$dir"
+HOME="$home" xvfb-run -a -s "-screen 0 1280x800x24" \
+    ctest --output-on-failure --timeout 600 -j "$jobs" "${selection[@]}"
