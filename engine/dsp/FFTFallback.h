@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/dsp/FFT.h"
+#include "engine/dsp/FFTPlan.h"
+
+#include <atomic>
+#include <vector>
+
+namespace BVS::dsp
+{
+/** The portable transform engine: a recursive mixed-radix Cooley-Tukey transform with one
+    plan per direction. Transforms on one instance are serialised by a spin lock, so an
+    instance may be shared; every buffer is made by the constructor, so transforms never
+    allocate. */
+class FFTFallback final : public FFT::Instance
+{
+public:
+    using Complex = FFT::Complex;
+
+    static constexpr int maxOrder = 26;
+
+    /** An instance of 2^order points, or nothing for an order outside 0 to maxOrder. */
+    static std::unique_ptr<FFT::Instance> create (int order);
+
+    explicit FFTFallback (int order);
+
+    void perform (const Complex* input, Complex* output, bool inverse) noexcept override;
+    void performRealOnlyForwardTransform (double* data) noexcept override;
+    void performRealOnlyInverseTransform (double* data) noexcept override;
+
+private:
+    class ScopedSpinLock;
+
+    void performLocked (const Complex* input, Complex* output, bool inverse) noexcept;
+
+    std::atomic<int> lock { 0 };
+    FFTPlan forwardPlan, inversePlan;
+    int size;
+    std::vector<Complex> scratch;  // the real-only transforms' complex copy
+};
+} // namespace BVS::dsp
