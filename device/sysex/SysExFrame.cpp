@@ -66,7 +66,10 @@ int buildSysExFrame (juce::MidiMessage& out, int function, const void* payload, 
     frame[checksumAt] = computeSysExChecksum (frame, checksumAt);
     frame[checksumAt + 1] = sysex::end;
 
-    out = juce::MidiMessage (frame, length + sysex::frameOverhead, 0.0);
+    // Copy-assigned on purpose: the framework's move assignment does not free a long frame that
+    // the message held before, and builders are called again and again on one message.
+    const juce::MidiMessage built (frame, length + sysex::frameOverhead, 0.0);
+    out = built;
     return length + sysex::frameOverhead;
 }
 
