@@ -1,0 +1,63 @@
+#include "dynamic_cabinets/AttributeValues.h"
+
+#include <cmath>
+#include <limits>
+
+namespace FluxaCapture::AttributeValues
+{
+int readInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = (p.getAndAdvance() == '-');
+
+    // Accumulate in 64 bits and stop growing once past the 32-bit range.
+    constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
+    juce::int64 value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = std::min (limit, value * 10 + (*p - '0'));
+
+    if (negative)
+        return (int) -value;
+    return (int) std::min (value, (juce::int64) std::numeric_limits<int>::max());
+}
+
+double readDecimal (const juce::String& text)
+{
+    const double value = text.getDoubleValue();
+    return std::isfinite (value) ? value : 0.0;
+}
+
+bool readBoolean (const juce::String& text)
+{
+    const auto first = text.trimStart()[0];
+    return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
+}
+
+Uuid16 readUuid (const juce::String& text)
+{
+    Uuid16 bytes {};
+    size_t digit = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && digit < bytes.size() * 2; ++p)
+    {
+        const int value = juce::CharacterFunctions::getHexDigitValue (*p);
+        if (value < 0)
+            continue;
+        bytes[digit / 2] = (juce::uint8) (bytes[digit / 2] | (digit % 2 == 0 ? value << 4 : value));
+        ++digit;
+    }
+    return bytes;
+}
+
+const juce::XmlElement* findChild (const juce::XmlElement& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName() == name)
+            return child;
+    return nullptr;
+}
+} // namespace FluxaCapture::AttributeValues

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+namespace FluxaCapture
+{
+/** A 16-byte identifier (a Voxset, a microphone or a capture session). */
+using Uuid16 = std::array<juce::uint8, 16>;
+
+/** How the text attributes of capture-session files and pack directories become values.
+    They come from files of outside origin, so every reader accepts any text. */
+namespace AttributeValues
+{
+    /** Leading white space, an optional sign, then decimal digits up to the first other
+        character; no digits gives 0 and values beyond the 32-bit range saturate. */
+    int readInteger (const juce::String& text);
+
+    /** The framework's text-to-double conversion, except that anything not finite ("nan",
+        "inf", overflowing exponents) reads as 0, so later arithmetic never meets it. */
+    double readDecimal (const juce::String& text);
+
+    /** True when the first character after white space is 1, t, T, y or Y. */
+    bool readBoolean (const juce::String& text);
+
+    /** The hexadecimal digits of the text, in order, taken in pairs as bytes; other characters
+        are skipped and missing digits leave zero bytes. */
+    Uuid16 readUuid (const juce::String& text);
+
+    /** The first child of parent whose tag equals name, case included; null when none. */
+    const juce::XmlElement* findChild (const juce::XmlElement& parent, const juce::String& name);
+} // namespace AttributeValues
+} // namespace FluxaCapture
