@@ -1,0 +1,229 @@
+#include "engine/loader/IRFileLoader.h"
+
+#include "engine/loader/IrPathNames.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace kx
+{
+namespace
+{
+constexpr double sincCutoff = 0.8;
+
+// IR files are small (a long device dump is well under 1 MiB); anything far larger is not an
+// IR, and reading it whole is not worth the memory.
+constexpr juce::int64 maxIrFileBytes = 16 * 1024 * 1024;
+
+/** Reads at most maxIrFileBytes + 1 bytes, so an oversized file or a device that never ends
+    shows as too long instead of being read without limit. A file that cannot be opened reads
+    as empty data. */
+juce::MemoryBlock readIrFileData (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    juce::FileInputStream in (file);
+    if (in.openedOk())
+        in.readIntoMemoryBlock (data, maxIrFileBytes + 1);
+    return data;
+}
+
+/** NaN and infinities from a file would poison every later sum of the mix: they become 0. */
+void zeroNonFinite (juce::MemoryBlock& samples)
+{
+    auto* values = static_cast<double*> (samples.getData());
+    for (size_t i = 0, n = samples.getSize() / sizeof (double); i < n; ++i)
+        if (! std::isfinite (values[i]))
+            values[i] = 0.0;
+}
+
+void floatsToDoubles (const float* source, juce::MemoryBlock& out, int count)
+{
+    out.setSize ((size_t) count * sizeof (double));
+    auto* values = static_cast<double*> (out.getData());
+    for (int i = 0; i < count; ++i)
+        values[i] = source[i];
+}
+} // namespace
+
+IRFileLoader::IRFileLoader()
+    : sincTable (std::make_unique<SincTable>())
+{
+    makeSincTable (sincCutoff, *sincTable);
+}
+
+IRFileLoader::IRFileLoader (const juce::StringArray& pathList)
+    : IRFileLoader()
+{
+    setFiles (pathList);
+}
+
+IRFileLoader::~IRFileLoader() = default;
+
+void IRFileLoader::setFiles (const juce::StringArray& pathList)
+{
+    paths = pathList;
+    numPaths = paths.size();
+    nextIndex = 0;
+    entries.clear();
+}
+
+void IRFileLoader::setFile (const juce::String& path)
+{
+    setFiles (juce::StringArray (path));
+}
+
+void IRFileLoader::loadAll()
+{
+    while (nextIndex < numPaths)
+    {
+        auto entry = std::make_unique<LoadedIR>();
+        loadEntry (*entry);
+        entries.add (entry.release());
+    }
+}
+
+void IRFileLoader::getEntries (juce::Array<LoadedIR*>& out) const
+{
+    out.clearQuick();
+    out.addArray (entries);
+}
+
+void IRFileLoader::clearEntries()
+{
+    entries.clear();
+}
+
+int IRFileLoader::getFileKind (const juce::String& path)
+{
+    const auto extension = extensionOfPath (path);
+    if (extension.equalsIgnoreCase (".syx"))
+        return LoadedIR::kindSysEx;
+    if (extension.equalsIgnoreCase (".ir"))
+        return LoadedIR::kindIr;
+    if (extension.equalsIgnoreCase (".wav"))
+        return LoadedIR::kindWav;
+    return LoadedIR::kindOther;
+}
+
+juce::String IRFileLoader::getStatusMessage (int status)
+{
+    switch (status)
+    {
+        case LoadedIR::statusNotFound: return "File could not be located.";
+        case LoadedIR::statusUnsupportedType: return "File type not supported.";
+        case LoadedIR::statusMaxgrainSysEx:
+            return "Maxgrain .syx is not supported.\nTo include an Maxgrain IR in your mix, please use "
+                   "the.ir file created at the time of Maxgrain capture or conversion.";
+        case LoadedIR::statusInvalidData: return "File contains invalid data.";
+        case LoadedIR::statusUnsupportedChannels: return "File contains an unsupported number of channels.";
+        case LoadedIR::statusUnreadable: return "File data cannot be read.";
+        default: return {};
+    }
+}
+
+bool IRFileLoader::loadEntry (LoadedIR& entry)
+{
+    if (nextIndex >= numPaths)
+        return false;
+
+    entry = LoadedIR();
+    entry.path = paths[nextIndex++];
+    loadFile (entry);
+
+    if (! entry.loaded)
+        entry.name = fileNameOfPath (entry.path);
+    return true;
+}
+
+void IRFileLoader::loadFile (LoadedIR& entry)
+{
+    const auto file = fileOfPath (entry.path);
+    if (entry.path.isEmpty() || ! file.existsAsFile())
+    {
+        entry.status = LoadedIR::statusNotFound;
+        return;
+    }
+
+    entry.kind = getFileKind (entry.path);
+    switch (entry.kind)
+    {
+        case LoadedIR::kindSysEx: parseSysEx (readIrFileData (file), entry); break;
+        case LoadedIR::kindIr: parseIrFile (readIrFileData (file), entry); break;
+        case LoadedIR::kindWav: parseWav (std::make_unique<juce::FileInputStream> (file), entry); break;
+        default: entry.status = LoadedIR::statusUnsupportedType; break;
+    }
+}
+
+bool IRFileLoader::parseWav (std::unique_ptr<juce::InputStream> stream, LoadedIR& entry)
+{
+    entry.loaded = false;
+    auto* fileStream = dynamic_cast<juce::FileInputStream*> (stream.get());
+    const bool opened = stream != nullptr && (fileStream == nullptr || fileStream->openedOk());
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        opened ? juce::WavAudioFormat().createReaderFor (stream.release(), true) : nullptr);
+
+    // A rate of 0 (or one that is not a number) leaves no way to place the samples in time.
+    if (reader == nullptr || ! (reader->sampleRate > 0.0))
+    {
+        entry.status = LoadedIR::statusUnreadable;
+        return false;
+    }
+    const int channels = (int) reader->numChannels;
+    if (channels != 1 && channels != 2)
+    {
+        entry.status = LoadedIR::statusUnsupportedChannels;
+        return false;
+    }
+
+    entry.stereo = channels == 2;
+    if (entry.stereo)
+        entry.channel = LoadedIR::channelToChoose;
+    entry.channelCount = channels;
+    entry.sourceLength = (uint32_t) reader->lengthInSamples;
+    entry.sampleCount = wavSamples;
+
+    juce::AudioBuffer<float> buffer (channels, wavSamples);
+    buffer.clear();
+    const auto frames = (int) juce::jlimit<juce::int64> (0, wavSamples, reader->lengthInSamples);
+    if (! reader->read (&buffer, 0, frames, 0, true, true))
+    {
+        entry.status = LoadedIR::statusUnreadable;
+        return false;
+    }
+
+    juce::MemoryBlock* outputs[] = { &entry.samples, &entry.samples2 };
+    for (int c = 0; c < channels; ++c)
+    {
+        floatsToDoubles (buffer.getReadPointer (c), *outputs[c], wavSamples);
+        zeroNonFinite (*outputs[c]);
+        if (reader->sampleRate != engineRate)
+            resampleToEngineRate (*outputs[c], reader->sampleRate);
+    }
+
+    entry.name = baseNameOfPath (entry.path);
+    entry.loaded = true;
+    return true;
+}
+
+void IRFileLoader::resampleToEngineRate (juce::MemoryBlock& samples, double sourceRate)
+{
+    juce::MemoryBlock resampled ((size_t) wavSamples * sizeof (double), true);
+    auto* output = static_cast<double*> (resampled.getData());
+    resampleIr (static_cast<const double*> (samples.getData()), output, 1.0 - sourceRate / engineRate,
+                wavSamples, *sincTable);
+
+    // A faster source fills only part of the output: the rest would be the resampler running
+    // past the end of the input. The count is limited in double before it becomes an integer.
+    const double kept = sourceRate < engineRate ? wavSamples
+                                                : std::floor (engineRate / sourceRate * wavSamples);
+    const int keptSamples = (int) juce::jlimit (0.0, (double) wavSamples, kept);
+    std::fill (output + keptSamples, output + wavSamples, 0.0);
+    samples = std::move (resampled);
+}
+
+// (pending the IR formats)
+bool IRFileLoader::parseSysEx (const juce::MemoryBlock&, LoadedIR& entry) { entry.status = 5; return false; }
+bool IRFileLoader::parseIrFile (const juce::MemoryBlock&, LoadedIR& entry) { entry.status = 5; return false; }
+bool IRFileLoader::makeDeviceRecord (const LoadedIR&, int, int, juce::MemoryBlock&) { return false; }
+} // namespace kx
