@@ -1,5 +1,6 @@
 #include "engine/loader/IRFileLoader.h"
 
+#include "engine/irformats/IrFile.h"
 #include "engine/loader/IrPathNames.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -16,16 +17,15 @@ constexpr double sincCutoff = 0.8;
 // IR, and reading it whole is not worth the memory.
 constexpr juce::int64 maxIrFileBytes = 16 * 1024 * 1024;
 
-/** Reads at most maxIrFileBytes + 1 bytes, so an oversized file or a device that never ends
-    shows as too long instead of being read without limit. A file that cannot be opened reads
-    as empty data. */
-juce::MemoryBlock readIrFileData (const juce::File& file)
+/** Reads a whole IR file; false when it is larger than any IR file (reading stops there, so
+    a device that never ends is not read without limit). A file that cannot be opened reads as
+    empty data. */
+bool readIrFileData (const juce::File& file, juce::MemoryBlock& data)
 {
-    juce::MemoryBlock data;
     juce::FileInputStream in (file);
     if (in.openedOk())
         in.readIntoMemoryBlock (data, maxIrFileBytes + 1);
-    return data;
+    return (juce::int64) data.getSize() <= maxIrFileBytes;
 }
 
 /** NaN and infinities from a file would poison every later sum of the mix: they become 0. */
@@ -146,13 +146,41 @@ void IRFileLoader::loadFile (LoadedIR& entry)
     }
 
     entry.kind = getFileKind (entry.path);
-    switch (entry.kind)
+    if (entry.kind == LoadedIR::kindWav)
     {
-        case LoadedIR::kindSysEx: parseSysEx (readIrFileData (file), entry); break;
-        case LoadedIR::kindIr: parseIrFile (readIrFileData (file), entry); break;
-        case LoadedIR::kindWav: parseWav (std::make_unique<juce::FileInputStream> (file), entry); break;
-        default: entry.status = LoadedIR::statusUnsupportedType; break;
+        parseWav (std::make_unique<juce::FileInputStream> (file), entry);
+        return;
     }
+    if (entry.kind != LoadedIR::kindSysEx && entry.kind != LoadedIR::kindIr)
+    {
+        entry.status = LoadedIR::statusUnsupportedType;
+        return;
+    }
+
+    juce::MemoryBlock data;
+    if (! readIrFileData (file, data))
+        entry.status = LoadedIR::statusInvalidData;
+    else if (entry.kind == LoadedIR::kindSysEx)
+        parseSysEx (data, entry);
+    else
+        parseIrFile (data, entry);
+}
+
+bool IRFileLoader::parseIrFile (const juce::MemoryBlock& data, LoadedIR& entry)
+{
+    entry.loaded = readIrFile (data, entry.samples, entry.sampleCount, entry.minimumPhase, entry.name);
+    if (! entry.loaded)
+    {
+        // Reported, not hidden: the slot would otherwise show the new name over the old IR.
+        entry.status = LoadedIR::statusInvalidData;
+        entry.sampleCount = 0;
+        entry.minimumPhase = false;
+        entry.samples.reset();
+        return false;
+    }
+    zeroNonFinite (entry.samples);
+    entry.channelCount = 1;
+    return true;
 }
 
 bool IRFileLoader::parseWav (std::unique_ptr<juce::InputStream> stream, LoadedIR& entry)
@@ -224,6 +252,5 @@ void IRFileLoader::resampleToEngineRate (juce::MemoryBlock& samples, double sour
 
 // (pending the IR formats)
 bool IRFileLoader::parseSysEx (const juce::MemoryBlock&, LoadedIR& entry) { entry.status = 5; return false; }
-bool IRFileLoader::parseIrFile (const juce::MemoryBlock&, LoadedIR& entry) { entry.status = 5; return false; }
 bool IRFileLoader::makeDeviceRecord (const LoadedIR&, int, int, juce::MemoryBlock&) { return false; }
 } // namespace kx

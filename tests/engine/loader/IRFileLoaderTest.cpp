@@ -1,3 +1,4 @@
+#include "engine/irformats/IrFile.h"
 #include "engine/loader/IRFileLoader.h"
 #include "engine/loader/IrPathNames.h"
 #include "tests/engine/loader/TestWav.h"
@@ -34,6 +35,18 @@ protected:
     }
 
     static LoadedIR loadOne (const juce::File& file) { return load (juce::StringArray (file.getFullPathName()))[0]; }
+
+    /** An ".ir" file of the given samples; cutBytes shortens the image to break it. */
+    static juce::File writeIr (const juce::File& file, const std::vector<double>& samples, bool minimumPhase,
+                               size_t cutBytes = 0)
+    {
+        juce::MemoryBlock image;
+        EXPECT_TRUE (writeIrFile (minimumPhase ? 1 : 0, "Bright Cab",
+                                  juce::MemoryBlock (samples.data(), samples.size() * sizeof (double)), image));
+        image.setSize (image.getSize() - cutBytes);
+        file.replaceWithData (image.getData(), image.getSize());
+        return file;
+    }
 };
 
 TEST (IrPathNames, SplitAtEitherSeparatorAndFindTheExtension)
@@ -75,6 +88,7 @@ TEST_F (IRFileLoaderTest, FailuresCarryTheirStatusMessageAndTheFileName)
     garbageWav.replaceWithText ("RIFF but not really");
     const auto shortSyx = folder.getChildFile ("short.syx");
     shortSyx.replaceWithData ("\xF0\x00\x01", 3);
+    const auto brokenIr = writeIr (folder.getChildFile ("broken.ir"), std::vector<double> (300, 0.5), false, 1000);
     const auto quad = folder.getChildFile ("quad.wav");
     ASSERT_TRUE (test::writeTestWav (quad, 48000, 4, 100, [] (int, int) { return 0.1f; }));
 
@@ -92,6 +106,7 @@ TEST_F (IRFileLoaderTest, FailuresCarryTheirStatusMessageAndTheFileName)
         { text.getFullPathName(), 2, "File type not supported.", "notes.txt" },
         { noExtension.getFullPathName(), 2, "File type not supported.", "cab" },
         { shortSyx.getFullPathName(), 5, "File contains invalid data.", "short.syx" },
+        { brokenIr.getFullPathName(), 5, "File contains invalid data.", "broken.ir" },
         { quad.getFullPathName(), 6, "File contains an unsupported number of channels.", "quad.wav" },
         { garbageWav.getFullPathName(), 7, "File data cannot be read.", "garbage.wav" },
     };
@@ -109,6 +124,28 @@ TEST_F (IRFileLoaderTest, FailuresCarryTheirStatusMessageAndTheFileName)
                "Maxgrain .syx is not supported.\nTo include an Maxgrain IR in your mix, please use the.ir "
                "file created at the time of Maxgrain capture or conversion.");
     EXPECT_EQ (IRFileLoader::getStatusMessage (0), "");
+}
+
+TEST_F (IRFileLoaderTest, IrFileGivesItsSamplesNameAndPhaseFlag)
+{
+    std::vector<double> samples (300, 0.25);
+    samples[1] = std::numeric_limits<double>::quiet_NaN();
+    for (const bool minimumPhase : { false, true })
+    {
+        const auto entry = loadOne (writeIr (folder.getChildFile ("cab.IR"), samples, minimumPhase));
+        ASSERT_TRUE (entry.loaded);
+        EXPECT_EQ (entry.status, 0);
+        EXPECT_EQ (entry.kind, LoadedIR::kindIr);
+        EXPECT_EQ (entry.name, "Bright Cab");
+        EXPECT_EQ (entry.sampleCount, 300);
+        EXPECT_EQ (entry.minimumPhase, minimumPhase);
+        EXPECT_EQ (entry.channelCount, 1);
+        ASSERT_GE (entry.samples.getSize(), 300 * sizeof (double));
+        const auto* s = test::samplesOf (entry.samples);
+        EXPECT_EQ (s[0], 0.25);
+        EXPECT_EQ (s[1], 0.0);
+        EXPECT_EQ (s[299], 0.25);
+    }
 }
 
 TEST_F (IRFileLoaderTest, SlowerWavIsStretchedToTheEngineRate)
