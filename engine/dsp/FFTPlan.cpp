@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 // The butterfly passes are built twice, for the baseline and for AVX2 processors, and the
@@ -13,11 +14,19 @@
  #define KX_VECTOR_CLONES
 #endif
 
+// The butterflies of one pass write disjoint places: tell the vectoriser so.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #define KX_INDEPENDENT_ITERATIONS _Pragma ("GCC ivdep")
+#else
+ #define KX_INDEPENDENT_ITERATIONS
+#endif
+
 namespace BVS::dsp
 {
 namespace
 {
     using Complex = FFTPlan::Complex;
+    using Buffer = FFTPlan::Buffer;
 
     // Written out: the library's operator* adds checks for infinities that cost more than
     // the multiplication itself.
@@ -26,114 +35,131 @@ namespace
         return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
     }
 
-    /** Radix-2 butterflies over every block of 2L values. */
-    KX_VECTOR_CLONES
-    void radix2Pass (double* __restrict re, double* __restrict im, int size, int L,
-                     const double* __restrict wRe, const double* __restrict wIm) noexcept
+    /* Pass layout. Before a pass that combines `radix` sub-transforms of length L, value k of
+       sub-transform b (b < radix x count) sits at k x (radix x count) + b; after it, value
+       k + p L of combined transform b (b < count) sits at (k + p L) x count + b. The first
+       pass reads the input in natural order, the last leaves the spectrum in natural order.
+       Steps: 1 for split arrays, 2 for interleaved complex values. */
+
+    /** One radix-4 butterfly: x points at the first of four inputs spaced xq doubles apart,
+        y at the first of four outputs spaced yq apart. */
+    template <bool inverse, bool twiddled>
+    inline void radix4Butterfly (const double* xr, const double* xi, std::ptrdiff_t xq,
+                                 double* yr, double* yi, std::ptrdiff_t yq,
+                                 double w1r, double w1i, double w2r, double w2i, double w3r, double w3i) noexcept
     {
-        for (int block = 0; block < size; block += 2 * L)
+        double s0r = xr[xq], s0i = xi[xq], s1r = xr[2 * xq], s1i = xi[2 * xq], s2r = xr[3 * xq], s2i = xi[3 * xq];
+        if constexpr (twiddled)
         {
-            double* __restrict r0 = re + block;
-            double* __restrict i0 = im + block;
-            double* __restrict r1 = r0 + L;
-            double* __restrict i1 = i0 + L;
-            for (int i = 0; i < L; ++i)
+            const double ar = s0r, br = s1r, cr = s2r;
+            s0r = ar * w1r - s0i * w1i; s0i = ar * w1i + s0i * w1r;
+            s1r = br * w2r - s1i * w2i; s1i = br * w2i + s1i * w2r;
+            s2r = cr * w3r - s2i * w3i; s2i = cr * w3i + s2i * w3r;
+        }
+        const double s3r = s0r + s2r, s3i = s0i + s2i;
+        const double s4r = s0r - s2r, s4i = s0i - s2i;
+        const double s5r = xr[0] - s1r, s5i = xi[0] - s1i;
+        const double d0r = xr[0] + s1r, d0i = xi[0] + s1i;
+        yr[0] = d0r + s3r; yi[0] = d0i + s3i;
+        yr[2 * yq] = d0r - s3r; yi[2 * yq] = d0i - s3i;
+        if constexpr (inverse)
+        {
+            yr[yq] = s5r - s4i; yi[yq] = s5i + s4r;
+            yr[3 * yq] = s5r + s4i; yi[3 * yq] = s5i - s4r;
+        }
+        else
+        {
+            yr[yq] = s5r + s4i; yi[yq] = s5i - s4r;
+            yr[3 * yq] = s5r - s4i; yi[3 * yq] = s5i + s4r;
+        }
+    }
+
+    template <bool inverse, int inStep, int outStep>
+    KX_VECTOR_CLONES
+    void radix4Pass (const double* __restrict inRe, const double* __restrict inIm, double* __restrict outRe,
+                     double* __restrict outIm, int L, int count, const double* __restrict wRe, const double* __restrict wIm) noexcept
+    {
+        // Value k of sub-transform q of combined transform b is read at (k 4 count + q count + b),
+        // and value k + p L of b is written at ((k + p L) count + b).
+        const std::ptrdiff_t xq = (std::ptrdiff_t) count * inStep, yq = (std::ptrdiff_t) L * count * outStep;
+        if (L == 1)
+        {
+            KX_INDEPENDENT_ITERATIONS
+            for (std::ptrdiff_t b = 0; b < count; ++b)
+                radix4Butterfly<inverse, false> (inRe + b * inStep, inIm + b * inStep, xq,
+                                                 outRe + b * outStep, outIm + b * outStep, yq, 1, 0, 1, 0, 1, 0);
+        }
+        else if (count >= 4)
+        {
+            // Many transforms: the inner loop runs over them, with one set of twiddles.
+            for (std::ptrdiff_t k = 0; k < L; ++k)
             {
-                const double tr = r1[i] * wRe[i] - i1[i] * wIm[i];
-                const double ti = r1[i] * wIm[i] + i1[i] * wRe[i];
-                r1[i] = r0[i] - tr;
-                i1[i] = i0[i] - ti;
-                r0[i] = r0[i] + tr;
-                i0[i] = i0[i] + ti;
+                const double w1r = wRe[k], w1i = wIm[k], w2r = wRe[L + k], w2i = wIm[L + k];
+                const double w3r = wRe[2 * L + k], w3i = wIm[2 * L + k];
+                const double* xr = inRe + k * 4 * xq;
+                const double* xi = inIm + k * 4 * xq;
+                double* yr = outRe + k * count * outStep;
+                double* yi = outIm + k * count * outStep;
+                KX_INDEPENDENT_ITERATIONS
+                for (std::ptrdiff_t b = 0; b < count; ++b)
+                    radix4Butterfly<inverse, true> (xr + b * inStep, xi + b * inStep, xq, yr + b * outStep, yi + b * outStep, yq,
+                                                    w1r, w1i, w2r, w2i, w3r, w3i);
+            }
+        }
+        else
+        {
+            // Few long transforms: the inner loop runs along them.
+            for (std::ptrdiff_t b = 0; b < count; ++b)
+            {
+                const double* xr = inRe + b * inStep;
+                const double* xi = inIm + b * inStep;
+                double* yr = outRe + b * outStep;
+                double* yi = outIm + b * outStep;
+                KX_INDEPENDENT_ITERATIONS
+                for (std::ptrdiff_t k = 0; k < L; ++k)
+                    radix4Butterfly<inverse, true> (xr + k * 4 * xq, xi + k * 4 * xq, xq, yr + k * count * outStep,
+                                                    yi + k * count * outStep, yq, wRe[k], wIm[k],
+                                                    wRe[L + k], wIm[L + k], wRe[2 * L + k], wIm[2 * L + k]);
             }
         }
     }
 
-    /** Radix-4 butterflies over every block of 4L values; w holds the twiddles of the three
-        upper quarters, L values each. */
-    template <bool inverse>
+    template <int inStep, int outStep>
     KX_VECTOR_CLONES
-    void radix4Pass (double* __restrict re, double* __restrict im, int size, int L,
-                     const double* __restrict wRe, const double* __restrict wIm) noexcept
+    void radix2Pass (const double* __restrict inRe, const double* __restrict inIm, double* __restrict outRe,
+                     double* __restrict outIm, int L, int count, const double* __restrict wRe, const double* __restrict wIm) noexcept
     {
-        const double* __restrict w1r = wRe;
-        const double* __restrict w1i = wIm;
-        const double* __restrict w2r = wRe + L;
-        const double* __restrict w2i = wIm + L;
-        const double* __restrict w3r = wRe + 2 * L;
-        const double* __restrict w3i = wIm + 2 * L;
-
-        for (int block = 0; block < size; block += 4 * L)
-        {
-            double* __restrict r0 = re + block;
-            double* __restrict i0 = im + block;
-            double* __restrict r1 = r0 + L;
-            double* __restrict i1 = i0 + L;
-            double* __restrict r2 = r1 + L;
-            double* __restrict i2 = i1 + L;
-            double* __restrict r3 = r2 + L;
-            double* __restrict i3 = i2 + L;
-            for (int i = 0; i < L; ++i)
+        const int inStride = 2 * count;
+        for (int k = 0; k < L; ++k)
+            for (int b = 0; b < count; ++b)
             {
-                const double s0r = r1[i] * w1r[i] - i1[i] * w1i[i], s0i = r1[i] * w1i[i] + i1[i] * w1r[i];
-                const double s1r = r2[i] * w2r[i] - i2[i] * w2i[i], s1i = r2[i] * w2i[i] + i2[i] * w2r[i];
-                const double s2r = r3[i] * w3r[i] - i3[i] * w3i[i], s2i = r3[i] * w3i[i] + i3[i] * w3r[i];
-                const double s3r = s0r + s2r, s3i = s0i + s2i;
-                const double s4r = s0r - s2r, s4i = s0i - s2i;
-                const double s5r = r0[i] - s1r, s5i = i0[i] - s1i;
-                const double d0r = r0[i] + s1r, d0i = i0[i] + s1i;
-                r2[i] = d0r - s3r;
-                i2[i] = d0i - s3i;
-                r0[i] = d0r + s3r;
-                i0[i] = d0i + s3i;
-                if constexpr (inverse)
-                {
-                    r1[i] = s5r - s4i;
-                    i1[i] = s5i + s4r;
-                    r3[i] = s5r + s4i;
-                    i3[i] = s5i - s4r;
-                }
-                else
-                {
-                    r1[i] = s5r + s4i;
-                    i1[i] = s5i - s4r;
-                    r3[i] = s5r - s4i;
-                    i3[i] = s5i + s4r;
-                }
+                const int i0 = (k * inStride + b) * inStep, i1 = (k * inStride + b + count) * inStep;
+                const double tr = inRe[i1] * wRe[k] - inIm[i1] * wIm[k];
+                const double ti = inRe[i1] * wIm[k] + inIm[i1] * wRe[k];
+                const int o0 = (k * count + b) * outStep, o1 = ((k + L) * count + b) * outStep;
+                const double r0 = inRe[i0], im0 = inIm[i0];
+                outRe[o1] = r0 - tr;
+                outIm[o1] = im0 - ti;
+                outRe[o0] = r0 + tr;
+                outIm[o0] = im0 + ti;
             }
-        }
     }
 
-    /** The first radix-4 pass, whose twiddles are all 1: each block is 4 neighbours. */
-    template <bool inverse>
-    KX_VECTOR_CLONES
-    void radix4FirstPass (double* __restrict re, double* __restrict im, int size) noexcept
+    template <int inStep, int outStep>
+    void dispatchPass (int radix, bool inverse, Buffer in, Buffer out, int L, int count, const double* wRe, const double* wIm) noexcept
     {
-        for (int b = 0; b < size; b += 4)
-        {
-            const double s3r = re[b + 1] + re[b + 3], s3i = im[b + 1] + im[b + 3];
-            const double s4r = re[b + 1] - re[b + 3], s4i = im[b + 1] - im[b + 3];
-            const double s5r = re[b] - re[b + 2], s5i = im[b] - im[b + 2];
-            const double d0r = re[b] + re[b + 2], d0i = im[b] + im[b + 2];
-            re[b + 2] = d0r - s3r;
-            im[b + 2] = d0i - s3i;
-            re[b] = d0r + s3r;
-            im[b] = d0i + s3i;
-            if constexpr (inverse)
-            {
-                re[b + 1] = s5r - s4i;
-                im[b + 1] = s5i + s4r;
-                re[b + 3] = s5r + s4i;
-                im[b + 3] = s5i - s4r;
-            }
-            else
-            {
-                re[b + 1] = s5r + s4i;
-                im[b + 1] = s5i - s4r;
-                re[b + 3] = s5r - s4i;
-                im[b + 3] = s5i + s4r;
-            }
-        }
+        if (radix == 2)
+            radix2Pass<inStep, outStep> (in.re, in.im, out.re, out.im, L, count, wRe, wIm);
+        else if (inverse)
+            radix4Pass<true, inStep, outStep> (in.re, in.im, out.re, out.im, L, count, wRe, wIm);
+        else
+            radix4Pass<false, inStep, outStep> (in.re, in.im, out.re, out.im, L, count, wRe, wIm);
+    }
+
+    Buffer interleaved (const Complex* data) noexcept
+    {
+        auto* values = const_cast<double*> (reinterpret_cast<const double*> (data));
+        return { values, values + 1 };
     }
 } // namespace
 
@@ -143,41 +169,32 @@ FFTPlan::FFTPlan (int n, bool isInverse)
     makeTwiddles();
     makeFactors();
 
-    gatherOrder.resize ((size_t) size);
-    makeGatherOrder (0, 0, factors.data(), 1);
-
-    // Passes run from the deepest factor (blocks of radix x 1) up to the first (one block of N).
-    std::vector<Pass> topDown;
+    int count = 1;  // a factor's pass makes as many transforms as the factors above it multiply to
     for (const auto& factor : factors)
     {
         if (factor.radix == 1)
             break;
-        topDown.push_back ({ factor.radix, factor.length, 0, 0 });
+        passes.push_back ({ factor.radix, factor.length, count, 0 });
+        count *= factor.radix;
     }
-    int passStride = 1;
-    for (auto& pass : topDown)
-    {
-        pass.stride = passStride;  // the twiddle step of this factor: the product of those above it
-        passStride *= pass.radix;
-    }
-    passes.assign (topDown.rbegin(), topDown.rend());
+    std::reverse (passes.begin(), passes.end());
 
     for (auto& pass : passes)
     {
+        // Twiddle of value k of sub-transform q: e^(-+2 pi i q k / (radix L)).
         pass.twiddleOffset = passTwiddlesRe.size();
         if (pass.radix == 2 || pass.radix == 4)
-          for (int q = 1; q < pass.radix; ++q)
-            for (int i = 0; i < pass.length; ++i)
-            {
-                const auto w = twiddles[(size_t) (q * i * pass.stride)];
-                passTwiddlesRe.push_back (w.real());
-                passTwiddlesIm.push_back (w.imag());
-            }
-        if (pass.radix > (int) column.size())
-            column.resize ((size_t) pass.radix);
+            for (int q = 1; q < pass.radix; ++q)
+                for (int k = 0; k < pass.length; ++k)
+                {
+                    const auto w = twiddles[(size_t) (q * k * pass.count)];
+                    passTwiddlesRe.push_back (w.real());
+                    passTwiddlesIm.push_back (w.imag());
+                }
     }
-    re.resize ((size_t) size);
-    im.resize ((size_t) size);
+    if (passes.size() > 1)
+        for (auto& buffer : buffers)
+            buffer.resize ((size_t) size);
 }
 
 void FFTPlan::makeTwiddles()
@@ -235,71 +252,67 @@ void FFTPlan::makeFactors()
     }
 }
 
-// Decimation in time: sub-transform j of a factor takes every radix-th input from offset j.
-void FFTPlan::makeGatherOrder (int position, int inputOffset, const Factor* factor, int stride)
-{
-    for (int j = 0; j < factor->radix; ++j)
-    {
-        if (factor->length == 1)
-            gatherOrder[(size_t) (position + j)] = inputOffset + j * stride;
-        else
-            makeGatherOrder (position + j * factor->length, inputOffset + j * stride, factor + 1, stride * factor->radix);
-    }
-}
-
 void FFTPlan::perform (const Complex* input, Complex* output) noexcept
 {
-    for (int k = 0; k < size; ++k)
+    if (passes.empty())
     {
-        const auto x = input[gatherOrder[(size_t) k]];
-        re[(size_t) k] = x.real();
-        im[(size_t) k] = x.imag();
+        output[0] = input[0];
+        return;
     }
 
-    for (const auto& pass : passes)
+    for (size_t i = 0; i < passes.size(); ++i)
     {
-        const double* wRe = passTwiddlesRe.data() + pass.twiddleOffset;
-        const double* wIm = passTwiddlesIm.data() + pass.twiddleOffset;
-        if (pass.radix == 4 && pass.length == 1)
-            inverse ? radix4FirstPass<true> (re.data(), im.data(), size)
-                    : radix4FirstPass<false> (re.data(), im.data(), size);
-        else if (pass.radix == 4)
-            inverse ? radix4Pass<true> (re.data(), im.data(), size, pass.length, wRe, wIm)
-                    : radix4Pass<false> (re.data(), im.data(), size, pass.length, wRe, wIm);
-        else if (pass.radix == 2)
-            radix2Pass (re.data(), im.data(), size, pass.length, wRe, wIm);
-        else
-            runGenericPass (pass);
+        const bool first = i == 0, last = i + 1 == passes.size();
+        const Buffer in = first ? interleaved (input) : Buffer { buffers[(i + 1) % 2 * 2].data(), buffers[(i + 1) % 2 * 2 + 1].data() };
+        const Buffer out = last ? interleaved (output) : Buffer { buffers[i % 2 * 2].data(), buffers[i % 2 * 2 + 1].data() };
+        runPass (passes[i], in, first, out, last);
     }
-
-    for (int k = 0; k < size; ++k)
-        output[k] = { re[(size_t) k], im[(size_t) k] };
 }
 
-void FFTPlan::runGenericPass (const Pass& pass) noexcept
+void FFTPlan::runPass (const Pass& pass, Buffer in, bool interleavedIn, Buffer out, bool interleavedOut) noexcept
 {
-    const int radix = pass.radix, L = pass.length;
-    for (int block = 0; block < size; block += radix * L)
-        for (int i = 0; i < L; ++i)
-        {
-            for (int q = 0; q < radix; ++q)
-                column[(size_t) q] = { re[(size_t) (block + i + q * L)], im[(size_t) (block + i + q * L)] };
+    if (pass.radix != 2 && pass.radix != 4)
+    {
+        runGenericPass (pass, in, interleavedIn ? 2 : 1, out, interleavedOut ? 2 : 1);
+        return;
+    }
+    const double* wRe = passTwiddlesRe.data() + pass.twiddleOffset;
+    const double* wIm = passTwiddlesIm.data() + pass.twiddleOffset;
+    if (interleavedIn && interleavedOut)
+        dispatchPass<2, 2> (pass.radix, inverse, in, out, pass.length, pass.count, wRe, wIm);
+    else if (interleavedIn)
+        dispatchPass<2, 1> (pass.radix, inverse, in, out, pass.length, pass.count, wRe, wIm);
+    else if (interleavedOut)
+        dispatchPass<1, 2> (pass.radix, inverse, in, out, pass.length, pass.count, wRe, wIm);
+    else
+        dispatchPass<1, 1> (pass.radix, inverse, in, out, pass.length, pass.count, wRe, wIm);
+}
 
-            for (int q1 = 0; q1 < radix; ++q1)
+// Any other radix: each output sums the whole column with the combined twiddle and root of
+// unity, e^(-+2 pi i q (k + p L) / (radix L)), stepping through the table modulo N.
+void FFTPlan::runGenericPass (const Pass& pass, Buffer in, int inStep, Buffer out, int outStep) noexcept
+{
+    const int radix = pass.radix, L = pass.length, count = pass.count;
+    for (int k = 0; k < L; ++k)
+        for (int b = 0; b < count; ++b)
+        {
+            const int column = k * radix * count + b;
+            for (int p = 0; p < radix; ++p)
             {
-                const int k = i + q1 * L;
-                const int twiddleStep = pass.stride * k;  // below N: stride x radix x L = N
-                auto sum = column[0];
+                const int twiddleStep = count * (k + p * L);  // below N
+                Complex sum { in.re[column * inStep], in.im[column * inStep] };
                 int t = 0;
                 for (int q = 1; q < radix; ++q)
                 {
                     t += twiddleStep;
                     if (t >= size)
                         t -= size;
-                    sum += mul (column[(size_t) q], twiddles[(size_t) t]);
+                    const int at = (column + q * count) * inStep;
+                    sum += mul ({ in.re[at], in.im[at] }, twiddles[(size_t) t]);
                 }
-                re[(size_t) (block + k)] = sum.real();
-                im[(size_t) (block + k)] = sum.imag();
+                const int to = ((k + p * L) * count + b) * outStep;
+                out.re[to] = sum.real();
+                out.im[to] = sum.imag();
             }
         }
 }
