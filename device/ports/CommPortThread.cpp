@@ -16,8 +16,7 @@ CommPortThread::~CommPortThread()
 
 void CommPortThread::queueOutgoing (const juce::MidiMessage& message)
 {
-    const juce::ScopedLock sl (outgoingLock);
-    outgoing.addEvent (message, 0);
+    outgoing.add (message);
 }
 
 CommPortThread::Status CommPortThread::getStatus() const
@@ -79,10 +78,7 @@ void CommPortThread::run()
             assembler.push (readBuffer, got, deliver);
         }
 
-        {
-            const juce::ScopedLock sl (outgoingLock);
-            toWrite.swapWith (outgoing);
-        }
+        outgoing.takeAll (toWrite);
         bool written = true;
         for (const auto metadata : toWrite)
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/ports/BVSMidiInputCallback.h"
+#include "device/ports/LockedMidiBuffer.h"
 #include "device/ports/SysExFrameAssembler.h"
 
 namespace kx
@@ -50,8 +51,7 @@ private:
     BVSMidiInputCallback inputCallback;
     SysExFrameAssembler assembler;
 
-    juce::CriticalSection outgoingLock;
-    juce::MidiBuffer outgoing;
+    LockedMidiBuffer outgoing;
 
     mutable juce::CriticalSection statusLock;
     Status status = Status::opening;

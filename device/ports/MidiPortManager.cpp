@@ -203,15 +203,12 @@ void MidiPortManager::send (const juce::MidiMessage& message)
 
 void MidiPortManager::handleIncoming (const juce::MidiMessage& message)
 {
-    const juce::ScopedLock sl (receivedLock);
-    received.addEvent (message, 0);
+    received.add (message);
 }
 
 void MidiPortManager::takeReceived (juce::MidiBuffer& destination)
 {
-    const juce::ScopedLock sl (receivedLock);
-    destination.addEvents (received, 0, -1, 0);
-    received.clear();
+    received.takeAll (destination);
 }
 
 bool MidiPortManager::listContains (const juce::Array<MidiPortInfo>& list, const juce::String& name)

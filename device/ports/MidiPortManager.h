@@ -2,6 +2,7 @@
 
 #include "device/ports/BVSMidiInputCallback.h"
 #include "device/ports/CommPortThread.h"
+#include "device/ports/LockedMidiBuffer.h"
 #include "device/ports/MidiBackend.h"
 #include "device/ports/MidiPortInfo.h"
 
@@ -74,8 +75,7 @@ private:
     std::unique_ptr<MidiBackend::Output> midiOutput;
     std::unique_ptr<CommPortThread> serialThread;
 
-    juce::CriticalSection receivedLock;
-    juce::MidiBuffer received;
+    LockedMidiBuffer received;
 
     mutable juce::CriticalSection currentInputLock, currentOutputLock;
     MidiPortInfo currentInput, currentOutput;

@@ -81,7 +81,9 @@ void FakeMidiBackend::removePort (const juce::String& name)
 void FakeMidiBackend::setPeer (const juce::String& name, Peer peer)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    ports[name].peer = std::move (peer);
+    const auto found = ports.find (name);
+    if (found != ports.end())
+        found->second.peer = std::move (peer);
 }
 
 void FakeMidiBackend::deliver (const juce::String& name, const juce::MidiMessage& message, int delayMs)

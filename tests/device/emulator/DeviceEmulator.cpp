@@ -1,0 +1,217 @@
+#include "tests/device/emulator/DeviceEmulator.h"
+
+#include "device/sysex/SysExFrame.h"
+
+#include <cstring>
+
+namespace kx::test
+{
+namespace
+{
+    bool isDumpFunction (int f) noexcept
+    {
+        return (f >= 0x7A && f <= 0x7C) || (f >= 0x5A && f <= 0x5C);
+    }
+
+    bool isDumpHeader (int f) noexcept { return f == 0x7A || f == 0x5A; }
+    bool isDumpEnd (int f) noexcept { return f == 0x7C || f == 0x5C; }
+
+    juce::uint8 low7 (int value) noexcept { return (juce::uint8) (value & 0x7F); }
+
+    void appendSeptets (std::vector<juce::uint8>& payload, juce::uint32 value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            payload.push_back ((juce::uint8) ((value >> ((7 * i) % 32)) & 0x7F));
+    }
+} // namespace
+
+DeviceEmulator::DeviceEmulator (juce::uint8 modelByte) : model (modelByte)
+{
+}
+
+void DeviceEmulator::setVersion (const VersionContent& content)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    version = content;
+}
+
+void DeviceEmulator::setStatus (const std::array<int, 5>& values)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    status = values;
+}
+
+void DeviceEmulator::setFaults (const Faults& newFaults)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    faults = newFaults;
+}
+
+DeviceEmulator::ReceivedDump DeviceEmulator::getDump() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return dump;
+}
+
+int DeviceEmulator::getRequestCount (int function) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return requestCounts[(size_t) (function & 0x7F)];
+}
+
+int DeviceEmulator::getFramesReceived() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return framesReceived;
+}
+
+juce::MidiMessage DeviceEmulator::frame (int function, const std::vector<juce::uint8>& payload) const
+{
+    juce::MidiMessage out;
+    buildSysExFrame (out, function, payload.data(), (int) payload.size(), model);
+    return out;
+}
+
+juce::MidiMessage DeviceEmulator::makeVersionReply() const
+{
+    // Trel3 carries two of the five info bytes; the other models all five.
+    std::vector<juce::uint8> payload { low7 (version.major), low7 (version.minor) };
+    if (model == 17)
+    {
+        payload.push_back (low7 (version.info[3]));
+        payload.push_back (low7 (version.info[4]));
+    }
+    else
+    {
+        for (const auto v : version.info)
+            payload.push_back (low7 (v));
+    }
+    const auto* text = version.text.toRawUTF8();
+    for (size_t i = 0, n = std::strlen (text); i < 31; ++i)
+        payload.push_back (i < n ? low7 (text[i]) : 0);
+    payload.push_back (low7 (version.flagByte));
+    return frame (0x08, payload);
+}
+
+juce::MidiMessage DeviceEmulator::makeStatusReply() const
+{
+    std::vector<juce::uint8> payload;
+    for (const auto v : status)
+        appendSeptets (payload, (juce::uint32) v, 2);
+    return frame (0x47, payload);
+}
+
+juce::MidiMessage DeviceEmulator::makeAck (int function, int result) const
+{
+    return frame (0x64, { low7 (function), low7 (result) });
+}
+
+void DeviceEmulator::takeDumpFrame (const juce::uint8* bytes, int size, int function)
+{
+    const SysExFrameView view (bytes, (size_t) size);
+    const auto septets = [&] (int position, int count) { return readSeptetField (view, position, count); };
+    const auto takeWords = [&]
+    {
+        const auto count = (int) septets (6, 2);
+        for (int i = 0; i < count && 8 + 5 * i + 5 <= size - 2; ++i)
+            dump.words.push_back (septets (8 + 5 * i, 5));
+    };
+
+    switch (function)
+    {
+        case 0x7A:
+            dump.number = (int) septets (6, 2);
+            dump.sizeInWords = (int) septets (8, 2);
+            break;
+        case 0x5A:
+            dump.number = bytes[6];
+            dump.slot = (int) septets (7, 2);
+            dump.sizeInWords = (int) septets (9, 3);
+            break;
+        case 0x7B:
+        case 0x5B:
+            takeWords();
+            break;
+        case 0x7C:
+        case 0x5C:
+        {
+            dump.endChecksum = septets (6, 5);
+            juce::uint32 xorOfWords = 0;
+            for (const auto w : dump.words)
+                xorOfWords ^= w;
+            dump.complete = true;
+            dump.checksumMatches = xorOfWords == dump.endChecksum;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+DeviceEmulator::Response DeviceEmulator::receive (const juce::MidiMessage& message)
+{
+    const auto* bytes = message.getRawData();
+    const auto size = message.getRawDataSize();
+    juce::uint8 frameModel = 0, function = 0;
+    if (size < 8 || ! readSysExModel (message, frameModel) || frameModel != model
+        || ! readSysExFunction (message, function))
+        return {};
+
+    const std::lock_guard<std::mutex> guard (lock);
+    ++framesReceived;
+    ++requestCounts[(size_t) (function & 0x7F)];
+    const bool intact = bytes[size - 1] == 0xF7 && computeSysExChecksum (bytes, size - 2) == bytes[size - 2];
+
+    Response response;
+    response.delayMs = faults.delayMs;
+
+    if (! isDumpFunction (function))
+    {
+        if (faults.silent || ! intact)
+            return response;
+        if (function == 0x08)
+            response.replies.push_back (makeVersionReply());
+        else if (function == 0x47)
+            response.replies.push_back (makeStatusReply());
+        return response;
+    }
+
+    if (isDumpHeader (function))
+    {
+        dump = {};
+        dump.function = function;
+        dumpFrameIndex = 0;
+    }
+    else
+        ++dumpFrameIndex;
+    const int index = dumpFrameIndex;
+    dump.bytes.append (bytes, (size_t) size);
+    if (intact)
+        takeDumpFrame (bytes, size, function);
+
+    if (index == faults.vanishFrame)
+    {
+        response.vanish = true;
+        return response;
+    }
+    if (faults.silent || index == faults.noAckFrame)
+        return response;
+
+    int result = 0;
+    if (! intact)
+        result = corruptFrameCode;
+    else if (index == faults.nakFrame)
+        result = faults.nakCode;
+    else if (isDumpEnd (function) && ! dump.checksumMatches)
+        result = dumpChecksumCode;
+
+    const auto ack = makeAck (function, result);
+    std::vector<juce::uint8> ackBytes (ack.getRawData(), ack.getRawData() + ack.getRawDataSize());
+    if (index == faults.badChecksumFrame)
+        ackBytes[ackBytes.size() - 2] ^= 0x01; // still a 7-bit byte, now the wrong one
+    // Constructed, not move-assigned: the framework's move assignment of a message with
+    // heap data leaks the data it replaces.
+    response.replies.emplace_back (ackBytes.data(), (int) ackBytes.size());
+    return response;
+}
+} // namespace kx::test

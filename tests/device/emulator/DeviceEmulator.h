@@ -1,0 +1,97 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <mutex>
+#include <vector>
+
+namespace kx::test
+{
+/** A processor as seen from the wire: answers version (0x08) and status (0x47) requests
+    with configurable content and acknowledges (0x64) every frame of an IR dump (the 0x7A
+    and 0x5A forms) after checking its checksum, keeping the received dump for the test.
+
+    Transport-free: `receive` takes one frame and says what to answer, after how long, and
+    whether the port should vanish. The in-process MIDI fake and the pseudo-terminal program
+    both drive it. Thread-safe.
+*/
+class DeviceEmulator
+{
+public:
+    static constexpr int corruptFrameCode = 2;    // result code for a frame with a bad checksum
+    static constexpr int dumpChecksumCode = 3;    // result code for an end frame that does not match the words
+
+    struct VersionContent
+    {
+        int major = 2, minor = 5;
+        std::array<int, 5> info { 1, 2, 3, 4, 5 };
+        juce::String text = "emulated firmware";
+        int flagByte = 0;
+    };
+
+    /** Fault switches; frame numbers count the frames of a dump from 0 (its header). */
+    struct Faults
+    {
+        bool silent = false;        // answers nothing at all
+        int nakFrame = -1;          // answers this frame with result nakCode
+        int nakCode = 5;
+        int noAckFrame = -1;        // does not answer this frame
+        int badChecksumFrame = -1;  // answers this frame with a corrupt checksum
+        int vanishFrame = -1;       // the port vanishes when this frame arrives
+        int delayMs = 0;            // every answer comes this late
+    };
+
+    struct Response
+    {
+        std::vector<juce::MidiMessage> replies;
+        int delayMs = 0;
+        bool vanish = false;
+    };
+
+    struct ReceivedDump
+    {
+        int function = 0;           // 0x7A or 0x5A
+        int number = 0;             // the slot (0x7A) or bank kind (0x5A)
+        int slot = 0;               // 0x5A only
+        int sizeInWords = 0;
+        std::vector<juce::uint32> words;
+        juce::uint32 endChecksum = 0;
+        bool complete = false;
+        bool checksumMatches = false;
+        juce::MemoryBlock bytes;    // every dump frame as received, in order
+    };
+
+    explicit DeviceEmulator (juce::uint8 model);
+
+    void setVersion (const VersionContent& content);
+    void setStatus (const std::array<int, 5>& values);
+    void setFaults (const Faults& faults);
+
+    Response receive (const juce::MidiMessage& frame);
+
+    juce::uint8 getModel() const noexcept { return model; }
+    ReceivedDump getDump() const;
+    int getRequestCount (int function) const;
+    int getFramesReceived() const;
+
+    /** The reply frames themselves, for tests that check what was answered. */
+    juce::MidiMessage makeVersionReply() const;
+    juce::MidiMessage makeStatusReply() const;
+    juce::MidiMessage makeAck (int function, int result) const;
+
+private:
+    juce::MidiMessage frame (int function, const std::vector<juce::uint8>& payload) const;
+    void takeDumpFrame (const juce::uint8* bytes, int size, int function);
+
+    const juce::uint8 model;
+    mutable std::mutex lock;
+    VersionContent version;
+    std::array<int, 5> status { 1, 2, 3, 4, 5 };
+    Faults faults;
+    ReceivedDump dump;
+    int dumpFrameIndex = -1;
+    std::array<int, 128> requestCounts {};
+    int framesReceived = 0;
+};
+} // namespace kx::test
