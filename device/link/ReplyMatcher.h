@@ -15,4 +15,8 @@ bool matchGen3Reply (const juce::MidiMessage& frame, SysExTransaction* transacti
     records their unsolicited notifications in the state record. `transaction` may be null. */
 bool matchLegacyReply (LegacyReplyState& state, SysExTransaction* transaction, const juce::MidiMessage& frame);
 
+/** Frames of a function-0x46 answer of older devices, by model byte: the base count and the
+    count added for each flag set in its header (-1 and 66 for an unknown model). */
+int getFunction46ReplyCount (int model) noexcept;
+int getFunction46ReplyCountPerFlag (int model) noexcept;
 } // namespace kx

@@ -96,3 +96,86 @@ TEST (ReplyMatcher, OpenEndedAnswerStaysOpenUntilItsEndFrame)
     EXPECT_TRUE (feed (0x56)) << "the end frame completes it at once";
     EXPECT_EQ (t.getNumReplies(), 5);
 }
+
+TEST (ReplyMatcher, OlderGenerationTable)
+{
+    struct Case
+    {
+        const char* what;
+        int requestFunction; // 0: nothing in flight
+        Bytes reply;
+        bool accepted;
+        int expectedAfter;
+    };
+    const auto rep = [] (juce::uint8 f, Bytes payload = {}) { return frameOf (7, f, payload); };
+
+    const Case cases[] = {
+        { "same function", 8, rep (8, { 1 }), true, unchanged },
+        { "function 2 answers 46", 46, rep (2), true, unchanged },
+        { "function 7 answers 59", 59, rep (7), true, unchanged },
+        { "function 44 answers 43", 43, rep (44), true, unchanged },
+        { "function 122 answers 70", 70, rep (122), true, unchanged },
+        { "another function", 9, rep (8, { 1 }), false, unchanged },
+        { "bad checksum", 8, withBadChecksum (rep (8, { 1 })), false, unchanged },
+        { "nothing in flight", 0, rep (8, { 1 }), false, unchanged },
+        { "notification 14 answering 14", 14, rep (14), true, unchanged },
+        { "notification 13 never answers", 13, rep (13, { 1, 2, 3 }), false, unchanged },
+        { "function 50 header with count 5", 43, rep (50, concat ({ { 1 }, septets (5, 2) })), true, 7 },
+        { "function 97 header of 640", 67, rep (97, septets (640, 3)), true, 12 },
+        { "function 116 header of 130", 31, rep (116, concat ({ septets (1, 2), septets (130, 2), { 0 } })), true, 5 },
+        { "ack of 31 completes with itself", 31, rep (100, { 31, 0 }), true, 1 },
+        { "ack of another request", 30, rep (100, { 31, 0 }), false, unchanged },
+        { "function 48 answers 48", 48, rep (0x30), true, unchanged },
+        { "unknown function", 0x7F, rep (0x7F), false, unchanged },
+    };
+
+    for (const auto& c : cases)
+    {
+        LegacyReplyState state;
+        SysExTransaction t (messageOf (frameOf (7, (juce::uint8) c.requestFunction, {})));
+        EXPECT_EQ (matchLegacyReply (state, c.requestFunction != 0 ? &t : nullptr, messageOf (c.reply)), c.accepted) << c.what;
+        EXPECT_EQ (t.getExpectedReplies(), c.expectedAfter) << c.what;
+    }
+}
+
+TEST (ReplyMatcher, OlderDevicesNotificationsAreRecordedNotAccepted)
+{
+    LegacyReplyState state;
+    SysExTransaction other (messageOf (frameOf (7, 9, {})));
+    const auto match = [&] (Bytes frame) { return matchLegacyReply (state, &other, messageOf (frame)); };
+
+    EXPECT_FALSE (match (withBadChecksum (frameOf (7, 13, { 1, 2, 3 })))) << "notifications skip the checksum";
+    EXPECT_TRUE (state.function0D.isSet());
+    EXPECT_EQ (state.function0D.content.values[2], 3u);
+    EXPECT_FALSE (match (frameOf (7, 14, {})));
+    EXPECT_TRUE (state.function0E.isSet());
+    EXPECT_FALSE (match (frameOf (7, 20, { 100, 4 })));
+    EXPECT_EQ (state.function14.content.values[0], 100);
+    EXPECT_EQ (state.function14.content.values[1], 4);
+
+    state.skipNext21 = true;
+    EXPECT_FALSE (match (frameOf (7, 33, {})));
+    EXPECT_FALSE (state.function21.isSet()) << "the skipped one is swallowed";
+    EXPECT_FALSE (state.skipNext21);
+    EXPECT_FALSE (match (frameOf (7, 33, {})));
+    EXPECT_TRUE (state.function21.isSet());
+
+    EXPECT_FALSE (match (frameOf (7, 100, { 66, 0 })));
+    EXPECT_TRUE (state.ackOf42.isSet());
+}
+
+TEST (ReplyMatcher, Function46AnswerCountsFollowTheConnectedModel)
+{
+    const auto saved = currentSysExModel.load();
+    struct Case { juce::uint8 model, flags; int expected; };
+    for (const auto& c : { Case { 16, 0x05, 18 + 1 + 2 * 10 }, Case { 7, 0x0F, 66 + 1 + 4 * 66 },
+                           Case { 21, 0x00, 6 + 1 }, Case { 3, 0x02, 34 + 1 + 66 } })
+    {
+        currentSysExModel = c.model;
+        LegacyReplyState state;
+        SysExTransaction t (messageOf (frameOf (7, 70, {})));
+        EXPECT_TRUE (matchLegacyReply (state, &t, messageOf (frameOf (7, 70, { 0, c.flags }))));
+        EXPECT_EQ (t.getExpectedReplies(), c.expected) << (int) c.model;
+    }
+    currentSysExModel = saved;
+}
