@@ -1,5 +1,6 @@
 #include "engine/dsp/FFTFallback.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace BVS::dsp
@@ -36,9 +37,10 @@ std::unique_ptr<FFT::Instance> FFTFallback::create (int order)
 }
 
 FFTFallback::FFTFallback (int order)
-    : forwardPlan (1 << order, false),
-      inversePlan (1 << order, true),
-      size (1 << order),
+    : forwardPlan (1 << std::clamp (order, 0, maxOrder), false),
+      inversePlan (forwardPlan.getSize(), true),
+      halfForwardPlan (std::max (forwardPlan.getSize() / 2, 1), false),
+      size (forwardPlan.getSize()),
       scratch ((size_t) size)
 {
 }
@@ -72,10 +74,29 @@ void FFTFallback::performRealOnlyForwardTransform (double* data) noexcept
     if (size == 1)
         return;
 
+    // The real samples, read in pairs as complex values (even samples real, odd imaginary), take
+    // one transform of half the size; the two interleaved spectra are then separated and
+    // combined with the twiddles of the full size.
     ScopedSpinLock hold (lock);
-    for (int i = 0; i < size; ++i)
-        scratch[(size_t) i] = { data[i], 0.0 };
-    performLocked (scratch.data(), reinterpret_cast<Complex*> (data), false);
+    const int half = size / 2;
+    halfForwardPlan.perform (reinterpret_cast<const Complex*> (data), scratch.data());
+
+    auto* spectrum = reinterpret_cast<Complex*> (data);
+    const auto z0 = scratch[0];
+    spectrum[0] = { z0.real() + z0.imag(), 0.0 };
+    spectrum[half] = { z0.real() - z0.imag(), 0.0 };
+    for (int k = 1; k < half; ++k)
+    {
+        // (Plain doubles: complex temporaries here cost the compiler a trip through memory.)
+        const double zr = scratch[(size_t) k].real(), zi = scratch[(size_t) k].imag();
+        const double mr = scratch[(size_t) (half - k)].real(), mi = -scratch[(size_t) (half - k)].imag();
+        const double evenR = 0.5 * (zr + mr), evenI = 0.5 * (zi + mi);
+        const double oddR = 0.5 * (zi - mi), oddI = -0.5 * (zr - mr);  // (z - mirrored) / 2i
+        const auto w = forwardPlan.twiddle (k);
+        spectrum[k] = { evenR + (oddR * w.real() - oddI * w.imag()), evenI + (oddR * w.imag() + oddI * w.real()) };
+    }
+    for (int k = half + 1; k < size; ++k)
+        spectrum[k] = std::conj (spectrum[size - k]);
 }
 
 void FFTFallback::performRealOnlyInverseTransform (double* data) noexcept

@@ -8,8 +8,8 @@
 
 namespace BVS::dsp
 {
-/** The portable transform engine: a recursive mixed-radix Cooley-Tukey transform with one
-    plan per direction. Transforms on one instance are serialised by a spin lock, so an
+/** The portable transform engine: a mixed-radix Cooley-Tukey transform (decimation in time)
+    with one plan per direction. Transforms on one instance are serialised by a spin lock, so an
     instance may be shared; every buffer is made by the constructor, so transforms never
     allocate. */
 class FFTFallback final : public FFT::Instance
@@ -22,6 +22,7 @@ public:
     /** An instance of 2^order points, or nothing for an order outside 0 to maxOrder. */
     static std::unique_ptr<FFT::Instance> create (int order);
 
+    /** 2^order points; orders outside 0 to maxOrder are brought into that range. */
     explicit FFTFallback (int order);
 
     void perform (const Complex* input, Complex* output, bool inverse) noexcept override;
@@ -35,7 +36,8 @@ private:
 
     std::atomic<int> lock { 0 };
     FFTPlan forwardPlan, inversePlan;
+    FFTPlan halfForwardPlan;  // the real-only forward transform's half-size transform
     int size;
-    std::vector<Complex> scratch;  // the real-only transforms' complex copy
+    std::vector<Complex> scratch;  // the real-only transforms' complex work values
 };
 } // namespace BVS::dsp

@@ -28,6 +28,9 @@ public:
     int getSize() const noexcept { return size; }
     bool isInverse() const noexcept { return inverse; }
 
+    /** e^(-+2 pi i k / N) for k from 0 to N - 1, exact at the quarter turns when 4 divides N. */
+    Complex twiddle (int k) const noexcept { return twiddles[(size_t) k]; }
+
     /** Where a pass reads or writes: split arrays, or interleaved complex values (step 2). */
     struct Buffer
     {

@@ -132,7 +132,9 @@ TEST (FFT, RealOnlyTransformsAgreeWithTheComplexOne)
         }
         fft.perform (complexIn.data(), expected.data(), false);
         fft.performRealOnlyForwardTransform (data.data());
-        EXPECT_EQ (maxDifference (reinterpret_cast<Complex*> (data.data()), expected.data(), (size_t) n), 0.0) << order;
+        EXPECT_LT (maxDifference (reinterpret_cast<Complex*> (data.data()), expected.data(), (size_t) n), 1e-13 * n) << order;
+        EXPECT_EQ (data[1], 0.0) << order;          // DC and Nyquist come out exactly real
+        EXPECT_EQ (data[(size_t) n + 1], 0.0) << order;
 
         // The inverse reads bins 0 to N/2 only: scribble over the rest first.
         auto* spectrum = reinterpret_cast<Complex*> (data.data());
