@@ -15,11 +15,8 @@ namespace
 class IRFileLoaderTest : public ::testing::Test
 {
 protected:
-    juce::TemporaryFile folderHolder;
-    juce::File folder = folderHolder.getFile();
-
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
+    test::TempFolder temp;
+    const juce::File folder = temp.path;
 
     /** Loads the paths with a fresh loader and returns copies of the entries. */
     static std::vector<LoadedIR> load (const juce::StringArray& paths)

@@ -6,6 +6,15 @@
 
 namespace kx::test
 {
+/** A fresh temporary folder for one test, deleted with everything in it. */
+struct TempFolder
+{
+    juce::File path = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("kx-test-", "", false);
+    TempFolder() { path.createDirectory(); }
+    ~TempFolder() { path.deleteRecursively(); }
+};
+
 /** Writes a WAV file whose sample i of channel c is value (c, i); 32-bit float unless told. */
 inline bool writeTestWav (const juce::File& file, double sampleRate, int channels, int frames,
                           const std::function<float (int, int)>& value, int bits = 32)

@@ -1,0 +1,276 @@
+#include "engine/loader/IRFileLoader.h"
+#include "engine/session/SessionModel.h"
+#include "tests/engine/loader/TestWav.h"
+
+#include <gtest/gtest.h>
+
+namespace kx
+{
+namespace
+{
+class SessionFileTest : public ::testing::Test
+{
+protected:
+    test::TempFolder temp;
+    const juce::File folder = temp.path;
+    juce::File wav = folder.getChildFile ("Cab A.wav");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (test::writeTestWav (wav, 48000, 2, 400, [] (int c, int i) { return (c == 0 ? 0.5f : -0.5f) / (1 + i); }));
+    }
+
+    /** Reads a document given as text; the session's own result. */
+    static bool readText (SessionModel& session, const juce::String& xml)
+    {
+        const auto root = juce::parseXML (xml);
+        return session.readXml (root.get());
+    }
+
+    static IRSlotSettings settingsOf (SessionModel& session, int slot)
+    {
+        IRSlotSettings settings;
+        session.getSlotSettings (slot, false, settings);
+        return settings;
+    }
+};
+
+TEST_F (SessionFileTest, SavedSessionComesBackWithEverySetting)
+{
+    SessionModel saved;
+    saved.setName ("Tone & \"Room\"");
+    saved.setDescription ("two lines\nof notes");
+    saved.setIRName ("not stored");
+    saved.setDelayDisplayMM (true);
+    saved.setLowCut (-1, 75.5);
+    saved.setHighSlope (-1, 3);
+    saved.setGlobalProcessingMode (2);
+    saved.setOutputFormat (1);
+
+    // Slot 1: the right channel of a stereo file, with every control moved.
+    auto loader = std::make_unique<IRFileLoader> (juce::StringArray (wav.getFullPathName()));
+    loader->loadAll();
+    juce::Array<LoadedIR*> entries;
+    loader->getEntries (entries);
+    entries[0]->channel = 2;
+    saved.setSlotIR (1, entries[0], true);
+    saved.setSlotLevel (1, -12.5);
+    saved.setSlotDelay (1, -2.25);
+    saved.setSlotDephase (1, 3.0);
+    saved.setSlotMuted (1, true);
+    saved.setSlotPhaseInverted (1, true);
+    saved.setLowCut (1, 90.0);
+    saved.setHighCut (1, 7000.0);
+    saved.setLowSlope (1, 2);
+    saved.setHighSlope (1, 5); // outside the stored range: reads back as 0
+
+    // Slot 3: a Voxset microphone.
+    uint8_t ids[32];
+    for (int i = 0; i < 32; ++i)
+        ids[i] = (uint8_t) (i * 7 + 1);
+    saved.setSlotVoxsetSource (3, ids, "Pack <1>");
+    saved.setSlotPosition (3, 0.25, 0.75, 0.125);
+    saved.setSlotSoloed (3, true);
+
+    const auto file = folder.getChildFile ("session.kxs");
+    ASSERT_TRUE (saved.saveToFile (file.getFullPathName()));
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml"));
+    EXPECT_TRUE (text.contains ("\r\n"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+    EXPECT_TRUE (text.contains ("version=\"4\""));
+    EXPECT_FALSE (text.contains ("not stored"));
+    EXPECT_TRUE (text.contains ("\r\n                 bDelayDisplayMM=\"1\">\r\n")); // wrapped at 60
+
+    SessionModel loaded;
+    loaded.setName ("to be replaced");
+    ASSERT_TRUE (loaded.loadFromFile (file.getFullPathName()));
+    EXPECT_EQ (loaded.getName(), saved.getName());
+    EXPECT_EQ (loaded.getDescription(), saved.getDescription());
+    EXPECT_EQ (loaded.getIRName(), "");
+    EXPECT_TRUE (loaded.isDelayDisplayMM());
+    EXPECT_FALSE (loaded.isModified());
+    EXPECT_FALSE (loaded.isSerialMix());
+
+    GlobalEQ eq;
+    loaded.takeGlobalEQ (eq);
+    EXPECT_EQ (eq.lowCut, 75.5);
+    EXPECT_EQ (eq.highSlope, 3);
+    EXPECT_EQ (eq.processingMode, 2);
+    EXPECT_EQ (eq.outputFormat, 1);
+    EXPECT_FALSE (eq.changed);
+
+    for (int slot = 0; slot < SessionModel::numSlots; ++slot)
+    {
+        SCOPED_TRACE (slot);
+        const auto a = settingsOf (saved, slot), b = settingsOf (loaded, slot);
+        EXPECT_EQ (b.isLegacy, a.isLegacy);
+        EXPECT_EQ (b.path, a.path);
+        EXPECT_EQ (b.typeStereoWavImport, a.typeStereoWavImport);
+        EXPECT_EQ (b.level, a.level);
+        EXPECT_EQ (b.delay, a.delay);
+        EXPECT_EQ (b.dephase, a.dephase);
+        EXPECT_EQ (b.muted, a.muted);
+        EXPECT_EQ (b.soloed, a.soloed);
+        EXPECT_EQ (b.phaseInverted, a.phaseInverted);
+        EXPECT_EQ (b.processingMode, a.processingMode);
+        EXPECT_EQ (b.lowCut, a.lowCut);
+        EXPECT_EQ (b.highCut, a.highCut);
+        EXPECT_EQ (b.lowSlope, a.lowSlope);
+        EXPECT_EQ (b.highSlope, slot == 1 ? 0 : a.highSlope);
+        EXPECT_EQ (b.idVoxset, a.idVoxset);
+        EXPECT_EQ (b.idMicSession, a.idMicSession);
+        EXPECT_EQ (b.sourceName, a.sourceName);
+        EXPECT_EQ (b.x_normalized, a.x_normalized);
+        EXPECT_EQ (b.y_normalized, a.y_normalized);
+        EXPECT_EQ (b.z_normalized, a.z_normalized);
+    }
+
+    // The file slot is loaded again, from the channel it was saved with.
+    EXPECT_TRUE (settingsOf (loaded, 1).sourceFound);
+    EXPECT_EQ (settingsOf (loaded, 1).displayName, "Cab A (R)");
+    juce::MemoryBlock before, after;
+    saved.getSlotSamples (1, before);
+    loaded.getSlotSamples (1, after);
+    EXPECT_EQ (before, after);
+    EXPECT_FALSE (loaded.isSlotLoaded (3)); // Voxset slots are left to the editor
+}
+
+TEST_F (SessionFileTest, VersionOneFileIsAllFileSlotsAndMayMixInSeries)
+{
+    SessionModel session;
+    session.setLowSlope (2, 3);
+    ASSERT_TRUE (readText (session, "<kestrix-session version=\"1\" serial-mix=\"1\" name=\"ignored\">"
+                                    "<IR slot=\"2\" path=\"" + wav.getFullPathName() + "\" level=\"-3.5\""
+                                    " delay=\"1.25\" muted=\"1\" processingMode=\"3\" lowCut=\"60\"/>"
+                                    "<IR slot=\"6\" level=\"-9\"/>"
+                                    "</kestrix-session>"));
+    EXPECT_TRUE (session.isSerialMix());
+    EXPECT_EQ (session.getName(), "");
+    const auto s = settingsOf (session, 2);
+    EXPECT_TRUE (s.isLegacy);
+    EXPECT_EQ (s.level, -3.5);
+    EXPECT_EQ (s.delay, 1.25);
+    EXPECT_TRUE (s.muted);
+    EXPECT_EQ (s.processingMode, 3);
+    EXPECT_EQ (s.lowCut, 60.0);
+    EXPECT_EQ (s.lowSlope, 0);
+    EXPECT_EQ (s.highCut, 20000.0);
+    EXPECT_EQ (session.getOutputFormat(), 2);
+
+    // A stereo file in a version-1 session takes the default channel, the left one.
+    EXPECT_TRUE (s.sourceFound);
+    EXPECT_EQ (s.displayName, "Cab A (L)");
+
+    ASSERT_TRUE (readText (session, "<kestrix-session version=\"4\" serial-mix=\"1\"/>"));
+    EXPECT_FALSE (session.isSerialMix());
+}
+
+TEST_F (SessionFileTest, InvalidDocumentsLeaveTheSessionUntouched)
+{
+    const char* documents[] = {
+        "<other-session version=\"4\"/>",
+        "<Kestrix-Session version=\"4\"/>",
+        "<kestrix-session version=\"2\"/>",
+        "<kestrix-session version=\"3\"/>",
+        "<kestrix-session version=\"5\"/>",
+        "<kestrix-session/>",
+    };
+    for (const auto* document : documents)
+    {
+        SCOPED_TRACE (document);
+        SessionModel session;
+        session.setName ("kept");
+        session.setSlotLevel (1, -4.0);
+        EXPECT_FALSE (readText (session, document));
+        EXPECT_EQ (session.getName(), "kept");
+        EXPECT_EQ (session.getSlotLevel (1), -4.0);
+        EXPECT_TRUE (session.isModified());
+    }
+    SessionModel session;
+    EXPECT_FALSE (session.readXml (nullptr));
+}
+
+TEST_F (SessionFileTest, SlotElementsAreMatchedByTheirSlotAttribute)
+{
+    SessionModel session;
+    ASSERT_TRUE (readText (session, R"(<kestrix-session version="4">
+        <GLOBAL_EQ lowSlope="9" outputFormat="0" processingMode="2"/>
+        <IR slot="2" isLegacy="0" level="-1"><FluxaCapture-Voxset name="first" y_normalized="0.9"/></IR>
+        <IR slot="2" isLegacy="0" level="-2" typeStereoWavImport="7" lowSlope="-1" highSlope="2"
+            delay="nan" processingMode="9"/>
+        <IR slot="9" level="-3"/>
+        <IR level="-4" isLegacy="yes"><FluxaCapture-Voxset idVoxset=" 000102030405060708090a0b0c0d0e0f "/></IR>
+        <IR slot="3"/>
+    </kestrix-session>)"));
+
+    const auto two = settingsOf (session, 2);
+    EXPECT_EQ (two.level, -2.0); // the later element wins
+    EXPECT_EQ (two.typeStereoWavImport, 1);
+    EXPECT_EQ (two.lowSlope, 0);
+    EXPECT_EQ (two.highSlope, 2);
+    EXPECT_EQ (two.delay, 0.0);
+    EXPECT_EQ (two.processingMode, 9); // taken as written
+    EXPECT_EQ (two.sourceName, "first");
+    EXPECT_EQ (two.x_normalized, 0.0); // missing in the Voxset element: 0, not the reset's 0.5
+    EXPECT_EQ (two.y_normalized, 0.9);
+
+    const auto zero = settingsOf (session, 0); // no slot attribute: slot 0
+    EXPECT_EQ (zero.level, -4.0);
+    EXPECT_TRUE (zero.isLegacy);
+    EXPECT_EQ (zero.idVoxset.toString(), "000102030405060708090a0b0c0d0e0f");
+    EXPECT_TRUE (zero.idMicSession.isNull());
+
+    const auto three = settingsOf (session, 3); // no isLegacy: a Voxset slot, reset position
+    EXPECT_FALSE (three.isLegacy);
+    EXPECT_TRUE (three.idVoxset.isNull());
+    EXPECT_EQ (three.x_normalized, 0.5);
+    EXPECT_EQ (three.y_normalized, 0.5);
+    EXPECT_EQ (three.z_normalized, 0.0);
+
+    EXPECT_EQ (session.getLowSlope (-1), 0);
+    EXPECT_EQ (session.getOutputFormat(), 1);
+    EXPECT_EQ (session.getGlobalProcessingMode(), 2);
+    EXPECT_EQ (session.getSlotLevel (4), 0.0);
+}
+
+TEST_F (SessionFileTest, MissingFileLeavesTheSlotSettingsWithoutSamples)
+{
+    SessionModel session;
+    const auto missing = folder.getChildFile ("gone.wav").getFullPathName();
+    ASSERT_TRUE (readText (session, "<kestrix-session version=\"4\"><IR slot=\"1\" isLegacy=\"1\" level=\"-6\" path=\""
+                                        + missing + "\"/></kestrix-session>"));
+    const auto s = settingsOf (session, 1);
+    EXPECT_FALSE (s.sourceFound);
+    EXPECT_EQ (s.displayName, "gone.wav");
+    EXPECT_EQ (s.path, missing);
+    EXPECT_EQ (s.level, -6.0);
+    EXPECT_FALSE (session.isSlotLoaded (1));
+    EXPECT_FALSE (session.isModified());
+}
+
+TEST_F (SessionFileTest, FilesThatCannotBeReadOrWritten)
+{
+    SessionModel session;
+    session.setName ("kept");
+    const auto notXml = folder.getChildFile ("notes.kxs");
+    notXml.replaceWithText ("just text");
+    for (const auto& path : { juce::String(), folder.getChildFile ("none.kxs").getFullPathName(),
+                              folder.getFullPathName(), notXml.getFullPathName() })
+        EXPECT_FALSE (session.loadFromFile (path)) << path;
+    EXPECT_EQ (session.getName(), "kept");
+
+    EXPECT_FALSE (session.saveToFile (folder.getFullPathName()));
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_FALSE (session.saveToFile (folder.getChildFile ("no/such/folder.kxs").getFullPathName()));
+
+    // Saving over a longer file replaces it whole and leaves no temporary file behind.
+    const auto target = folder.getChildFile ("keep.kxs");
+    target.replaceWithText (juce::String::repeatedString ("<junk/>", 10000));
+    ASSERT_TRUE (session.saveToFile (target.getFullPathName()));
+    EXPECT_NE (juce::XmlDocument::parse (target), nullptr);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 3); // the WAV, notes, keep
+}
+} // namespace
+} // namespace kx
