@@ -108,6 +108,8 @@ TEST (TransportThreads, HostModeExchangesFramesThroughTheHostBuffers)
 {
     FakeMidiBackend backend;
     MidiProcessing link (backend);
+    EXPECT_FALSE (link.portsOpened (true, true)) << "no port is open";
+    EXPECT_FALSE (link.isRunning());
     ASSERT_TRUE (link.portsOpened (false, false));
     EXPECT_TRUE (link.isInputOpen() && link.isOutputOpen());
 
@@ -165,4 +167,30 @@ TEST (TransportThreads, TransferWithoutAcknowledgementsAndTransferOfNothing)
     ASSERT_TRUE (pumpUntil ([&] { return sender.getState() != SysExMultiMsgTimer::running; }));
     EXPECT_EQ (sender.getState(), SysExMultiMsgTimer::done);
     EXPECT_EQ (sender.getSentCount(), 0);
+}
+
+TEST (TransportThreads, CancellingSparesOnlyTheTransactionInFlight)
+{
+    LinkFixture f;
+    f.start (false, 17, LinkFixture::silentDevice());
+    SysExTransaction inFlight (anyRequest (0x08)), queued (anyRequest (0x08));
+    inFlight.setTimeOut (100);
+    f.link->queueTransaction (&inFlight);
+    ASSERT_TRUE (waitUntil ([&] { return inFlight.getLastActivity() != 0; }));
+    f.link->queueTransaction (&queued);
+
+    f.link->cancelTransactions ({ &inFlight, &queued });
+    EXPECT_TRUE (waitUntil ([&] { return queued.getState() != SysExTransaction::pending; }));
+    EXPECT_EQ (queued.getState(), SysExTransaction::cancelled);
+    EXPECT_EQ (inFlight.getState(), SysExTransaction::timedOut) << "the one in flight runs its course";
+    EXPECT_EQ (queued.getSentTime(), 0u);
+}
+
+TEST (TransportThreads, TheProcessTransportIsNeverCreatedAgainAfterItsDeletion)
+{
+    auto* first = MidiProcessing::getInstance();
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (MidiProcessing::getInstance(), first);
+    MidiProcessing::deleteInstance();
+    EXPECT_EQ (MidiProcessing::getInstance(), nullptr);
 }
