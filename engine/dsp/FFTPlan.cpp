@@ -8,7 +8,9 @@
 // The butterfly passes are built twice, for the baseline and for AVX2 processors, and the
 // faster one is picked when the program loads. Both round alike: contraction into fused
 // multiply-adds is off in standard C++ mode, so every build gives the same results.
-#if defined(__GNUC__) && defined(__x86_64__) && ! defined(__SANITIZE_ADDRESS__)
+// (Not under the sanitisers, whose run-time is not ready when the loader picks a clone.)
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) \
+    && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
  #define KX_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
  #define KX_VECTOR_CLONES
@@ -156,6 +158,7 @@ namespace
             radix4Pass<false, inStep, outStep> (in.re, in.im, out.re, out.im, L, count, wRe, wIm);
     }
 
+    // The input is read only: the first pass never writes through its buffer.
     Buffer interleaved (const Complex* data) noexcept
     {
         auto* values = const_cast<double*> (reinterpret_cast<const double*> (data));
