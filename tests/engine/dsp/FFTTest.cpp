@@ -169,7 +169,7 @@ TEST (FFT, OrdersWithoutAnEngineDoNothing)
     EXPECT_EQ (BVS::dsp::FFTFallback::create (BVS::dsp::FFTFallback::maxOrder + 1), nullptr);
 }
 
-TEST (FFT, SharedInstanceSerialisesTransforms)
+TEST (FFTThreads, SharedInstanceSerialisesTransforms)
 {
     FFT fft (12);
     const auto x = randomSignal (4096, 3);
