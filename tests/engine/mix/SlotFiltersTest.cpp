@@ -1,6 +1,8 @@
 #include "engine/mix/SlotFilters.h"
 #include "engine/session/SessionRecords.h"
 
+#include "tests/engine/mix/MixTestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,14 +13,7 @@ using kx::SlotFilters;
 
 namespace
 {
-constexpr int N = SlotFilters::irLength;
-
-std::vector<double> impulseAt (int position)
-{
-    std::vector<double> ir (N, 0.0);
-    ir[(size_t) position] = 1.0;
-    return ir;
-}
+using namespace kx::mixtest;
 
 int impulsePosition (const std::vector<double>& ir)
 {

@@ -2,27 +2,17 @@
 
 #include "engine/dsp/IRProcessor.h"
 
+#include "tests/engine/mix/MixTestSignals.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <random>
 #include <vector>
 
 using kx::SlotMixer;
 
 namespace
 {
-constexpr int N = SlotMixer::irLength;
-
-std::vector<double> decayingNoise (unsigned seed, int length)
-{
-    std::mt19937 random (seed);
-    std::normal_distribution<double> noise;
-    std::vector<double> ir (N, 0.0);
-    for (int n = 0; n < length; ++n)
-        ir[(size_t) n] = noise (random) * std::exp (-n / 2000.0);
-    return ir;
-}
+using namespace kx::mixtest;
 
 /** The first 16384 samples of the linear convolution of a and b, summed term by term. */
 std::vector<double> directConvolution (const std::vector<double>& a, const std::vector<double>& b)
@@ -33,14 +23,6 @@ std::vector<double> directConvolution (const std::vector<double>& a, const std::
             for (int j = k; j < N; ++j)
                 out[(size_t) j] += a[(size_t) k] * b[(size_t) (j - k)];
     return out;
-}
-
-double energy (const std::vector<double>& x)
-{
-    double sum = 0.0;
-    for (double v : x)
-        sum += v * v;
-    return sum;
 }
 
 double relativeErrorEnergy (const std::vector<double>& actual, const std::vector<double>& expected)
