@@ -1,5 +1,7 @@
 #include "skin/SkinManager.h"
 
+#include "skin/SkinPngDecoder.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -170,7 +172,18 @@ void SkinManager::addImage (const juce::String& entryName, juce::InputStream* st
     if (stream == nullptr || format == nullptr)
         return;
 
-    auto image = format->decodeImage (*stream);
+    juce::Image image;
+    if (dynamic_cast<juce::PNGImageFormat*> (format) != nullptr)
+    {
+        juce::MemoryBlock data;
+        if (readWhole (*stream, data))
+            image = decodePng (data.getData(), data.getSize());
+    }
+    else
+    {
+        image = format->decodeImage (*stream);
+    }
+
     images.add (image);
     juce::ImageCache::addImageToCache (image, entryName.hashCode64());
 }

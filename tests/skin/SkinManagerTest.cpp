@@ -98,6 +98,27 @@ TEST (SkinManager, EntriesAreRecognisedByContentThenBySuffix)
     EXPECT_FALSE (SkinManager::getImage (juce::String ("png/missing.png").hashCode64()).isValid());
 }
 
+TEST (SkinManager, ADamagedPngLoadsAsAnInvalidImage)
+{
+    auto damaged = pngBytes (16, 16, juce::Colours::green);
+    auto* bytes = static_cast<char*> (damaged.getData());
+    for (size_t i = 40; i < damaged.getSize() - 12; ++i) // the pixel data, checksum included
+        bytes[i] = (char) (bytes[i] ^ 0x5a);
+
+    SkinManager skin;
+    ASSERT_TRUE (loadArchive (skin, makeArchive ({ { "damaged.png", damaged },
+                                                   { "sound.png", pngBytes (2, 3, juce::Colour (0x80ff0000)) } })).wasOk());
+    EXPECT_FALSE (SkinManager::getImage (juce::String ("damaged.png").hashCode64()).isValid());
+
+    const auto sound = SkinManager::getImage (juce::String ("sound.png").hashCode64());
+    ASSERT_TRUE (sound.isValid());
+    EXPECT_TRUE (sound.hasAlphaChannel());
+    const auto pixel = sound.getPixelAt (1, 2);
+    EXPECT_EQ (pixel.getAlpha(), 0x80);
+    EXPECT_NEAR (pixel.getRed(), 0xff, 4); // premultiplied on the way in
+    EXPECT_EQ (pixel.getGreen(), 0);
+}
+
 TEST (SkinManager, TheFirstOfTwoEntriesWithOneNameWins)
 {
     SkinManager skin;
