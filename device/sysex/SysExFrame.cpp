@@ -52,7 +52,7 @@ juce::uint8 computeSysExChecksum (const juce::uint8* bytes, int length) noexcept
 int buildSysExFrame (juce::MidiMessage& out, int function, const void* payload, int payloadLength,
                      juce::uint8 model)
 {
-    const int length = (payload != nullptr ? juce::jmax (0, payloadLength) : 0);
+    const int length = (payload != nullptr ? juce::jlimit (0, std::numeric_limits<int>::max() - sysex::frameOverhead, payloadLength) : 0);
     juce::HeapBlock<juce::uint8> frame ((size_t) length + sysex::frameOverhead);
 
     frame[0] = sysex::start;
