@@ -46,11 +46,7 @@ void floatsToDoubles (const float* source, juce::MemoryBlock& out, int count)
 }
 } // namespace
 
-IRFileLoader::IRFileLoader()
-    : sincTable (std::make_unique<SincTable>())
-{
-    makeSincTable (sincCutoff, *sincTable);
-}
+IRFileLoader::IRFileLoader() = default;
 
 IRFileLoader::IRFileLoader (const juce::StringArray& pathList)
     : IRFileLoader()
@@ -236,6 +232,13 @@ bool IRFileLoader::parseWav (std::unique_ptr<juce::InputStream> stream, LoadedIR
 
 void IRFileLoader::resampleToEngineRate (juce::MemoryBlock& samples, double sourceRate)
 {
+    // Built on first use: a loader that meets no WAV file at another rate never needs it.
+    if (sincTable == nullptr)
+    {
+        sincTable = std::make_unique<SincTable>();
+        makeSincTable (sincCutoff, *sincTable);
+    }
+
     juce::MemoryBlock resampled ((size_t) wavSamples * sizeof (double), true);
     auto* output = static_cast<double*> (resampled.getData());
     resampleIr (static_cast<const double*> (samples.getData()), output, 1.0 - sourceRate / engineRate,

@@ -14,8 +14,8 @@ namespace kx
     status code for files that did not load.
 
     Made for one job: construct with the paths, loadAll(), read the entries, delete the loader
-    (the resampling table costs 1 MiB, so make one loader per job rather than per file). It has
-    no lock and belongs to the thread that made it.
+    (the resampling table costs 1 MiB and is built once per loader, so make one loader per job
+    rather than per file). It has no lock and belongs to the thread that made it.
 */
 class IRFileLoader
 {
