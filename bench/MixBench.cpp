@@ -35,7 +35,7 @@ void BM_MixThread_FullParallelRemixOfFourMinimumPhaseSlots (benchmark::State& st
         session.setLowSlope (slot, 3);
         session.setHighCut (slot, 8000.0);
         session.setHighSlope (slot, 3);
-        session.setSlotDephase (slot, 2.0);
+        session.setSlotDephase (slot, (double) state.range (0));  // smoothing adds two transforms
     }
     session.setLowCut (-1, 60.0);
     session.setLowSlope (-1, 1);
@@ -54,7 +54,7 @@ void BM_MixThread_FullParallelRemixOfFourMinimumPhaseSlots (benchmark::State& st
         mixThread.publishTraces();
     }
 }
-BENCHMARK (BM_MixThread_FullParallelRemixOfFourMinimumPhaseSlots)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_MixThread_FullParallelRemixOfFourMinimumPhaseSlots)->Arg (0)->Arg (2)->Unit (benchmark::kMillisecond);
 
 std::vector<std::vector<double>> serialSlots()
 {

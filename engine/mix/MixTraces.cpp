@@ -68,21 +68,32 @@ void normaliseFreqTrace (const double* values, float* trace, double low, double 
     }
 }
 
+namespace
+{
+    double binDb (std::complex<double> bin)
+    {
+        const double power = std::norm (bin);
+        return std::isfinite (power) && power > 0.0 ? std::max (10.0 * std::log10 (power), silentDb) : silentDb;
+    }
+} // namespace
+
 SpectrumTracer::SpectrumTracer()
-    : input (irLength), output (irLength), spectrumDb (bins, 0.0), fft (14)
+    : input (irLength), output (irLength), fft (14)
 {
 }
 
-void SpectrumTracer::computePowerSpectrum (const double* ir, double* dB)
+void SpectrumTracer::transform (const double* ir)
 {
     for (int n = 0; n < irLength; ++n)
         input[(size_t) n] = { ir[n], 0.0 };
     fft.perform (input.data(), output.data(), false);
+}
+
+void SpectrumTracer::computePowerSpectrum (const double* ir, double* dB)
+{
+    transform (ir);
     for (int k = 0; k < bins; ++k)
-    {
-        const double power = std::norm (output[(size_t) k]);
-        dB[k] = std::isfinite (power) && power > 0.0 ? std::max (10.0 * std::log10 (power), silentDb) : silentDb;
-    }
+        dB[k] = binDb (output[(size_t) k]);
 }
 
 void SpectrumTracer::makeFreqTrace (const double* ir, float* trace)
@@ -95,7 +106,8 @@ void SpectrumTracer::makeFreqTrace (const double* ir, float* trace)
         return;
     }
 
-    computePowerSpectrum (ir, spectrumDb.data());
+    // Only the bins next to the 480 points are read, so only they are turned into dB.
+    transform (ir);
     for (int i = 0; i < tracePoints; ++i)
     {
         const double frequency = 20.0 * std::pow (1000.0, i / (double) (tracePoints - 1));
@@ -103,7 +115,9 @@ void SpectrumTracer::makeFreqTrace (const double* ir, float* trace)
         const int below = (int) std::floor (position);
         const int above = std::min ((int) std::ceil (position), bins - 1);
         const double fraction = position - below;
-        dbScratch[(size_t) i] = (1.0 - fraction) * spectrumDb[(size_t) below] + fraction * spectrumDb[(size_t) above];
+        const double low = binDb (output[(size_t) below]);
+        const double high = above == below ? low : binDb (output[(size_t) above]);
+        dbScratch[(size_t) i] = (1.0 - fraction) * low + fraction * high;
     }
     normaliseFreqTrace (dbScratch.data(), trace);
 }

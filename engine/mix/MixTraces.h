@@ -50,8 +50,10 @@ public:
     void makeFreqTrace (const double* ir, float* trace);
 
 private:
+    /** The forward transform of the IR into output. */
+    void transform (const double* ir);
+
     std::vector<std::complex<double>> input, output;
-    std::vector<double> spectrumDb;
     std::array<double, tracePoints> dbScratch {};
     BVS::dsp::FFT fft;
 };
