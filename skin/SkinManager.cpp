@@ -29,6 +29,25 @@ bool readWhole (juce::InputStream& in, juce::MemoryBlock& out)
     return in.readIntoMemoryBlock (out, (ssize_t) maxEntryBytes + 1) <= maxEntryBytes;
 }
 
+/** Parses UTF-8 XML; null for anything else. The framework's parser reads past the end of a
+    text that ends inside a multi-byte character, so the bytes are checked first. */
+std::unique_ptr<juce::XmlElement> parseUtf8Xml (const juce::MemoryBlock& bytes)
+{
+    auto* text = static_cast<const char*> (bytes.getData());
+    auto size = bytes.getSize();
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+    {
+        text += 3;
+        size -= 3;
+    }
+
+    if (size > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
+        return nullptr;
+
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) size));
+}
+
 /** A serialised typeface states its glyph and kerning-pair counts up front, and reading it
     trusts them: a damaged entry could make the reader loop billions of times. Walk the data
     once and check that each count fits in the bytes that follow it. */
@@ -111,8 +130,7 @@ juce::String SkinManager::loadFromXmlText (const juce::MemoryBlock& layoutBytes,
     clearLayout();
     expectedEngineVersion = expectedVersion;
 
-    juce::XmlDocument document (layoutBytes.toString());
-    auto message = adoptLayout (document.getDocumentElement());
+    auto message = adoptLayout (parseUtf8Xml (layoutBytes));
     loaded = message.isEmpty();
     return message;
 }
@@ -196,7 +214,8 @@ void SkinManager::addDrawable (const juce::String& entryName, juce::InputStream*
     juce::MemoryBlock data;
     std::unique_ptr<juce::Drawable> drawable;
     if (readWhole (*stream, data))
-        drawable = juce::Drawable::createFromImageData (data.getData(), data.getSize());
+        if (auto svg = parseUtf8Xml (data))
+            drawable = juce::Drawable::createFromSVG (*svg);
 
     drawableNames.add (entryName);
     drawables.add (drawable.release());
@@ -303,7 +322,12 @@ juce::String SkinManager::getDocumentTitle()
 
 juce::Result SkinManager::loadDocument (const juce::File& layoutFile)
 {
-    const auto message = adoptLayout (juce::parseXML (layoutFile));
+    juce::MemoryBlock layoutBytes;
+    std::unique_ptr<juce::XmlElement> root;
+    if (auto in = layoutFile.createInputStream(); in != nullptr && readWhole (*in, layoutBytes))
+        root = parseUtf8Xml (layoutBytes);
+
+    const auto message = adoptLayout (std::move (root));
     if (message.isNotEmpty())
         return juce::Result::fail (message);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace kx::test
 {
 namespace
@@ -37,12 +39,14 @@ TEST (SkinManager, LayoutValidationGivesTheReason)
         { "<SKIN skinEngineVersion=\"4.0\"/>", "Not a valid Skin file" },
         { "<skin skin=\"a.zip\" skinEngineVersion=\"4\"/>", "" },
         { "<SKIN skin=\"a.zip\" skinEngineVersion=\"4.0\"/>", "" },
+        { "<SKIN skin=\"a.zip\" skinEngineVersion=\"4.0\"/> \xf0", "Not a valid Skin file" }, // cut-off character
     };
 
     for (const auto& c : cases)
     {
         SkinManager skin;
-        EXPECT_EQ (skin.loadFromXmlText (textBytes (c.layout), 4.0), juce::String (c.message)) << c.layout;
+        const juce::MemoryBlock bytes (c.layout, std::strlen (c.layout));
+        EXPECT_EQ (skin.loadFromXmlText (bytes, 4.0), juce::String (c.message)) << c.layout;
         const bool ok = juce::String (c.message).isEmpty();
         EXPECT_EQ (skin.isLoaded(), ok) << c.layout;
         EXPECT_EQ (skin.getLayoutXml() != nullptr, ok) << c.layout;
