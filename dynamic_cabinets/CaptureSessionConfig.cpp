@@ -53,9 +53,11 @@ namespace
 
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
     {
-        if (! file.existsAsFile())
+        juce::MemoryBlock bytes;
+        juce::String text;
+        if (! file.existsAsFile() || ! file.loadFileAsData (bytes) || ! decodeUtf8 (bytes.getData(), bytes.getSize(), text))
             return nullptr;
-        return juce::parseXML (file);
+        return juce::parseXML (text);
     }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "dynamic_cabinets/MicSession.h"
 #include "dynamic_cabinets/PositionInterpolation.h"
+#include "dynamic_cabinets/VoxsetContent.h"
 #include "dynamic_cabinets/VoxsetTree.h"
 #include "engine/dsp/IRProcessor.h"
 #include "engine/irformats/IrFile.h"
@@ -10,28 +11,12 @@ namespace FluxaCapture
 {
 namespace
 {
-    // No entry we read is near this; anything larger is refused unread.
-    constexpr juce::int64 maxEntryBytes = 16 * 1024 * 1024;
-
     /** Distances group by their value rounded to the nearest integer, halves to even. */
     double roundedZ (double z) { return std::nearbyint (z); }
 
     std::unique_ptr<juce::ZipFile> openArchive (const VoxsetPackFile& pack)
     {
         return std::make_unique<juce::ZipFile> (new juce::MemoryInputStream (pack.content, false), true);
-    }
-
-    bool readEntry (juce::ZipFile& archive, int index, juce::MemoryBlock& bytes)
-    {
-        bytes.reset();
-        auto* entry = archive.getEntry (index);
-        if (entry == nullptr || entry->uncompressedSize > maxEntryBytes)
-            return false;
-        std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (index));
-        if (in == nullptr)
-            return false;
-        in->readIntoMemoryBlock (bytes, maxEntryBytes);
-        return true;
     }
 
     CaptureCell* newCell (const CaptureIrFile* capture)
@@ -89,9 +74,11 @@ bool MicSession::load()
             index = archive->getIndexOfFileName (name.replaceCharacter ('\\', '/'));
 
         juce::MemoryBlock bytes;
-        if (index >= 0 && readEntry (*archive, index, bytes))
+        juce::String text;
+        if (index >= 0 && VoxsetContent::readArchiveEntry (*archive, index, bytes)
+            && AttributeValues::decodeUtf8 (bytes.getData(), bytes.getSize(), text))
         {
-            const auto document = juce::parseXML (bytes.toString());
+            const auto document = juce::parseXML (text);
             result = config.readSettings (document.get());
             if (result && config.readCaptureFiles (document.get()) > 0)
             {
@@ -279,7 +266,7 @@ void MicSession::loadIrs()
         auto* cell = findCellForFileName (entryName);
         if (cell == nullptr || ! cell->samples.isEmpty())
             continue;
-        if (readEntry (*archive, i, bytes) && ! bytes.isEmpty())
+        if (VoxsetContent::readArchiveEntry (*archive, i, bytes) && ! bytes.isEmpty())
             kx::readIrFile (bytes, cell->samples, cell->sampleCount, cell->minimumPhase, cell->irName);
 
         // A centre capture serves as cell 0 of every ring of its distance.
@@ -349,7 +336,7 @@ bool MicSession::loadImages (const juce::String& baseName, juce::Image& image) c
     for (const char* extension : { ".jpg", ".bmp", ".png" })
     {
         const int index = archive->getIndexOfFileName (baseName + extension);
-        if (index < 0 || ! readEntry (*archive, index, bytes))
+        if (index < 0 || ! VoxsetContent::readArchiveEntry (*archive, index, bytes))
             continue;
         auto decoded = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
         if (decoded.isValid())

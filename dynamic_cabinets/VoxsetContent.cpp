@@ -44,7 +44,7 @@ bool unpack (const VoxsetPackData& pack, juce::MemoryBlock& zip)
     const auto& header = pack.header;
     const auto size = pack.content.getSize();
     if (header.flagWord != formatCipheredZip || pack.secondBlock.getSize() != blockSize
-        || size % blockSize != 0 || header.contentLength > size || size - header.contentLength >= blockSize)
+        || size == 0 || size % blockSize != 0 || header.contentLength > size || size - header.contentLength >= blockSize)
         return false;
 
     auto chain = decipher (Block::read (static_cast<const juce::uint8*> (pack.secondBlock.getData())));
@@ -64,6 +64,19 @@ bool unpack (const VoxsetPackData& pack, juce::MemoryBlock& zip)
         zip.reset();
         return false;
     }
+    return true;
+}
+
+bool readArchiveEntry (juce::ZipFile& archive, int index, juce::MemoryBlock& bytes)
+{
+    bytes.reset();
+    auto* entry = archive.getEntry (index);
+    if (entry == nullptr || entry->uncompressedSize > maxEntryBytes)
+        return false;
+    std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (index));
+    if (in == nullptr)
+        return false;
+    in->readIntoMemoryBlock (bytes, maxEntryBytes);
     return true;
 }
 

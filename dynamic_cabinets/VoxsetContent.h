@@ -26,6 +26,13 @@ namespace VoxsetContent
 
     /** The inverse, for writers of packs: fills the second block, the enciphered content and
         the two header fields from a zip archive and an initial vector. */
+    /** No file we read from an archive comes near this; larger entries are refused unread. */
+    constexpr juce::int64 maxEntryBytes = 16 * 1024 * 1024;
+
+    /** Reads one entry of an unpacked archive whole. False for a missing entry or one that
+        claims more than maxEntryBytes; at most that many bytes are read whatever it claims. */
+    bool readArchiveEntry (juce::ZipFile& archive, int index, juce::MemoryBlock& bytes);
+
     void pack (const juce::MemoryBlock& zip, juce::uint64 initialVector, juce::MemoryBlock& secondBlock,
                juce::MemoryBlock& content, juce::uint32& contentLength, juce::uint32& flagWord);
 } // namespace VoxsetContent

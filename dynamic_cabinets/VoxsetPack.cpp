@@ -117,9 +117,9 @@ bool readVoxsetPack (juce::InputStream& in, VoxsetPackData& pack, bool keepConte
     if (directoryBytes > 0)
         received += in.read (directory.getData(), directoryBytes);
     checksum.add (directory.getData(), (size_t) received);
-    pack.directoryComplete = received == (juce::int64) header.directoryLength;
-    if (pack.directoryComplete)
-        pack.directoryText = juce::String::fromUTF8 (static_cast<const char*> (directory.getData()), directoryBytes);
+    // A directory cut short by the file's end, or not UTF-8, is not read.
+    pack.directoryComplete = received == (juce::int64) header.directoryLength
+                             && AttributeValues::decodeUtf8 (directory.getData(), (size_t) directoryBytes, pack.directoryText);
 
     if (keepContent)
     {

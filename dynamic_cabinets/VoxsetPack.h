@@ -46,7 +46,7 @@ struct VoxsetPackData
 {
     VoxsetHeader header;
     juce::String message;
-    bool directoryComplete = false;   // false when directoryLength ran past the file
+    bool directoryComplete = false;   // false when directoryLength ran past the file or the text is not UTF-8
     juce::String directoryText;
     juce::MemoryBlock secondBlock;
     juce::MemoryBlock content;        // the payload after the directory; kept only on request

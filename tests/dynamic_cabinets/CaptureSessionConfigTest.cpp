@@ -34,6 +34,13 @@ TEST (CaptureSessionConfig, DefaultsAndAnEmptyDocument)
     EXPECT_EQ (config.readCaptureFilesFromText ("<Session/>"), -1);
 
     EXPECT_FALSE (config.readSettingsFromText ("not xml"));
+
+    // Malformed UTF-8 would send the framework's XML reader past the end of its text.
+    const auto file = juce::File::createTempFile (".fluxacapture-session");
+    const char bytes[] = "<S><Tags a=\"\xf3\"/>\xff";
+    file.replaceWithData (bytes, sizeof (bytes) - 1);
+    EXPECT_FALSE (config.readSettingsFromFile (file));
+    file.deleteFile();
     EXPECT_FALSE (config.readSettingsFromFile (juce::File()));
     EXPECT_EQ (config.readCaptureFilesFromFile (juce::File::getCurrentWorkingDirectory()), -1);
 }

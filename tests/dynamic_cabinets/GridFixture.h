@@ -73,7 +73,9 @@ inline Grid makeGrid (const GridSpec& spec, const juce::String& folder)
     root.createNewChildElement ("Metadata")->setAttribute ("Prefix", spec.prefix);
     auto* files = root.createNewChildElement ("Capture-Files");
 
-    int nextImpulse = 8;
+    // Distinct impulse positions before the blend's fade for up to 163 captures; larger grids
+    // (benchmarks) reuse them.
+    int captureCount = 0;
     const auto add = [&] (juce::juce_wchar ring, int cell, int distance, bool centre)
     {
         const auto name = captureName (spec, ring, cell, distance, centre);
@@ -85,10 +87,10 @@ inline Grid makeGrid (const GridSpec& spec, const juce::String& folder)
         file->setAttribute ("radial_distance", cell);
         file->setAttribute ("name", name);
 
-        grid.impulseOf[juce::String::charToString (ring) + juce::String (cell) + "@" + juce::String (distance)] = nextImpulse;
+        const int impulse = 8 + (captureCount++ * 12) % 1960;
+        grid.impulseOf[juce::String::charToString (ring) + juce::String (cell) + "@" + juce::String (distance)] = impulse;
         if (spec.withIrs)
-            grid.entries.push_back ({ folder + "/" + name, impulseIr (nextImpulse, spec.irLength) });
-        nextImpulse += 12;
+            grid.entries.push_back ({ folder + "/" + name, impulseIr (impulse, spec.irLength) });
     };
 
     for (auto step : juce::StringArray::fromTokens (spec.distanceSteps, ",", ""))

@@ -6,7 +6,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    // Files reach the reader only through the same UTF-8 check.
+    juce::String text;
+    if (! FluxaCapture::AttributeValues::decodeUtf8 (data, size, text))
+        return 0;
     FluxaCapture::CaptureSessionConfig config;
     config.readSettingsFromText (text);
     config.readCaptureFilesFromText (text);

@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (VoxsetContent::unpack (pack, zip))
     {
         juce::ZipFile archive (new juce::MemoryInputStream (zip, false), true);
+        juce::MemoryBlock bytes;
         for (int i = 0; i < archive.getNumEntries(); ++i)
-            if (std::unique_ptr<juce::InputStream> entry { archive.createStreamForEntry (i) })
-                entry->readEntireStreamAsString();
+            VoxsetContent::readArchiveEntry (archive, i, bytes);
     }
     return 0;
 }
