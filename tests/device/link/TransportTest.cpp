@@ -194,3 +194,27 @@ TEST (TransportThreads, TheProcessTransportIsNeverCreatedAgainAfterItsDeletion)
     MidiProcessing::deleteInstance();
     EXPECT_EQ (MidiProcessing::getInstance(), nullptr);
 }
+
+TEST (TransportThreads, SuspendedTransferSendsNothingUntilResumed)
+{
+    LinkFixture f;
+    DeviceEmulator::Faults slow;
+    slow.delayMs = 20;
+    f.start (false, 17, slow);
+    auto& sender = f.link->getMultiMsgSender();
+    const auto dump = makeTestDump (false, 17, 3);
+    ASSERT_TRUE (sender.setData (dump.getData(), dump.getSize(), 17));
+    ASSERT_TRUE (sender.start());
+    ASSERT_TRUE (pumpUntil ([&] { return sender.getSentCount() == 2; }));
+
+    EXPECT_TRUE (sender.suspend (true));
+    EXPECT_FALSE (sender.suspend (true));
+    EXPECT_EQ (sender.getState(), SysExMultiMsgTimer::suspended);
+    pumpMessages (100);
+    EXPECT_EQ (sender.getSentCount(), 2);
+
+    EXPECT_TRUE (sender.suspend (false));
+    ASSERT_TRUE (pumpUntil ([&] { return sender.getState() != SysExMultiMsgTimer::running; }));
+    EXPECT_EQ (sender.getState(), SysExMultiMsgTimer::done);
+    EXPECT_EQ (sender.getSentCount(), 5);
+}
