@@ -226,6 +226,54 @@ bool buildSysExIrDump5A (const juce::MemoryBlock& record, juce::uint8 model, int
     return buildDump (record, 0x1FFFFF, model, builder, out);
 }
 
+bool buildSysExIrDump7A (const juce::MemoryBlock& record, int bankKind, int slotIndex,
+                         const DeviceVersionInfo& version, const DeviceStatusInfo* slotBase,
+                         juce::MemoryBlock& out)
+{
+    return buildDump7A (record, version.model, mapDeviceSlotNumber (version, slotBase, bankKind, slotIndex), out);
+}
+
+juce::uint16 mapDeviceSlotNumber (const DeviceVersionInfo& version, const DeviceStatusInfo* slotBase,
+                                  int bankKind, int slotIndex)
+{
+    constexpr int betaFlag = 0x40;
+    const bool oldFirmware = (version.major & ~betaFlag) < 20;
+    const int base = slotBase != nullptr ? slotBase->status3 : 0;
+    const int model = version.model;
+
+    int first = 0;
+    if (model == 3)
+        first = oldFirmware ? 100 : base;
+    else if (model == 6 || model == 7)
+        first = oldFirmware ? 512 : base;
+    else if (model == 8)
+        first = slotBase != nullptr ? base : 512;
+    else if (model >= 16)
+        first = slotBase != nullptr ? base + slotBase->status2 : 4096;
+
+    const auto byKind = [bankKind] (int none, int users, int kind2, int kind3)
+    {
+        switch (bankKind)
+        {
+            case 1: return users;
+            case 2: return kind2;
+            case 3: return kind3;
+            default: return none;
+        }
+    };
+
+    int value = 0;
+    if (model == 3)
+        value = byKind (127, first + slotIndex, slotIndex & 0xFF, 127);
+    else if (model >= 6 && model <= 8)
+        value = byKind (noDeviceSlot, first + slotIndex, slotIndex, noDeviceSlot);
+    else if (model >= 16 && model <= 18)
+        value = byKind (noDeviceSlot, first + slotIndex, slotIndex + 2048, slotIndex);
+    else if (model == 20 || model == 21)
+        value = byKind (noDeviceSlot, first + slotIndex, slotIndex, slotIndex);
+    return (juce::uint16) value;
+}
+
 bool renameSysExIr (juce::MemoryBlock& data, const juce::String& newName)
 {
     static constexpr juce::uint8 frameStart[] = { 0xF0, 0x00, 0x01, 0x74 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/sysex/DeviceReplyCodec.h"
+
 #include <juce_core/juce_core.h>
 
 namespace kx
@@ -35,6 +37,19 @@ bool parseLegacySysExIr (const juce::MemoryBlock& data, juce::MemoryBlock& paylo
     False for an empty record or one too long for the header's 21-bit word count. */
 bool buildSysExIrDump5A (const juce::MemoryBlock& record, juce::uint8 model, int bank, int slot,
                          juce::MemoryBlock& out);
+
+/** Builds a 0x7A dump of a standard record for the device whose version reply is given,
+    addressed to mapDeviceSlotNumber (version, slotBase, bankKind, slotIndex). False for an empty
+    record or one too long for the header's 14-bit word count. */
+bool buildSysExIrDump7A (const juce::MemoryBlock& record, int bankKind, int slotIndex,
+                         const DeviceVersionInfo& version, const DeviceStatusInfo* slotBase,
+                         juce::MemoryBlock& out);
+
+/** The slot value a 0x7A dump carries for a bank kind (0: none, 1: user slots counted from the
+    device's first user slot, 2 and 3: model-specific banks) and a slot index. The status reply,
+    when known, gives the first user slot (status3) and its offset (status2). */
+juce::uint16 mapDeviceSlotNumber (const DeviceVersionInfo& version, const DeviceStatusInfo* slotBase,
+                                  int bankKind, int slotIndex);
 
 /** Rewrites a 0x5A or 0x7A dump with a new IR name. Only the name changes: the model byte and
     the header's address fields are kept as they were; every frame is built anew. False, with

@@ -233,3 +233,83 @@ TEST (SysExIrDump, OlderDumpPayloadIsDecipheredWithinItsLength)
     EXPECT_FALSE (parseLegacySysExIr (dump5A (standardRecord(), 3, 0, 0), payload));
     EXPECT_FALSE (parseLegacySysExIr (join ({ dump67 (few, 3, false), dump67 (few, 3, false) }), payload));
 }
+
+namespace
+{
+DeviceVersionInfo versionOf (juce::uint8 model, int major = 0)
+{
+    DeviceVersionInfo version;
+    version.model = model;
+    version.major = major;
+    return version;
+}
+
+juce::MemoryBlock dump7A (const juce::MemoryBlock& record, juce::uint8 model, int bankKind, int slot)
+{
+    juce::MemoryBlock dump;
+    EXPECT_TRUE (buildSysExIrDump7A (record, bankKind, slot, versionOf (model), nullptr, dump));
+    return dump;
+}
+} // namespace
+
+TEST (SysExIrDump, StandardRecordIn7AFormRoundTripsForEachHeaderLayout)
+{
+    const auto record = standardRecord();
+    struct Case { juce::uint8 model; int bankKind, slot; size_t size; int slotValue; };
+    const Case cases[] = {
+        { 16, 2, 5, 12 + 8 * 1290 + 13, 2053 },
+        { 6, 1, 5, 12 + 64 * 170 + 13, 512 + 5 },     // bank and slot bytes
+        { 6, 0, 5, 12 + 64 * 170 + 13, noDeviceSlot },
+        { 3, 2, 300, 11 + 64 * 170 + 13, 300 & 0x7F }, // a 7-bit slot field
+    };
+    for (const auto& c : cases)
+    {
+        const auto dump = dump7A (record, c.model, c.bankKind, c.slot);
+        EXPECT_EQ (dump.getSize(), c.size) << (int) c.model;
+        juce::MemoryBlock parsed;
+        int identity = -1;
+        ASSERT_TRUE (parseSysExIr (dump, parsed, &identity)) << (int) c.model;
+        EXPECT_EQ (parsed, record);
+        EXPECT_EQ (identity, c.slotValue) << (int) c.model;
+    }
+
+    juce::MemoryBlock longRecord (4 * (irdump::maxCount14 + 1), true), dump;
+    EXPECT_FALSE (buildSysExIrDump7A (longRecord, 1, 0, versionOf (16), nullptr, dump));
+    EXPECT_FALSE (buildSysExIrDump7A ({}, 1, 0, versionOf (16), nullptr, dump));
+}
+
+TEST (SysExIrDump, SlotNumbersByModelAndBankKind)
+{
+    DeviceStatusInfo status;
+    status.status2 = 10;
+    status.status3 = 2000;
+    struct Case { juce::uint8 model; int major; const DeviceStatusInfo* base; int kind, slot; int expected; };
+    const Case cases[] = {
+        { 16, 0, nullptr, 1, 5, 4101 },  { 16, 0, nullptr, 2, 5, 2053 },  { 16, 0, nullptr, 0, 5, 0x3FFF },
+        { 18, 0, nullptr, 3, 5, 5 },     { 17, 0, &status, 1, 5, 2015 },  { 16, 0, nullptr, 9, 5, 0x3FFF },
+        { 20, 0, &status, 1, 5, 2015 },  { 21, 0, nullptr, 2, 5, 5 },     { 20, 0, nullptr, 3, 5, 5 },
+        { 3, 19, nullptr, 1, 5, 105 },   { 3, 20, &status, 1, 5, 2005 },  { 3, 20, nullptr, 1, 5, 5 },
+        { 3, 0, nullptr, 2, 0x1FF, 0xFF }, { 3, 0, nullptr, 0, 5, 127 },
+        { 7, 19, &status, 1, 5, 517 },   { 7, 0x40 | 19, &status, 1, 5, 517 }, // a beta firmware is still 19
+        { 7, 21, &status, 1, 5, 2005 },  { 8, 30, nullptr, 1, 5, 517 },   { 8, 30, &status, 1, 5, 2005 },
+        { 6, 0, nullptr, 2, 5, 5 },      { 6, 0, nullptr, 3, 5, 0x3FFF },
+        { 19, 0, nullptr, 1, 5, 0 },     { 4, 0, nullptr, 1, 5, 0 },
+        { 16, 0, nullptr, 1, 0xFFFF, (4096 + 0xFFFF) & 0xFFFF },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (mapDeviceSlotNumber (versionOf (c.model, c.major), c.base, c.kind, c.slot), c.expected)
+            << "model " << (int) c.model << " kind " << c.kind << " slot " << c.slot;
+}
+
+TEST (SysExIrDump, Rename7AKeepsTheSlotValueAsItStands)
+{
+    struct Case { juce::uint8 model; int bankKind, slot; };
+    for (const auto& c : { Case { 17, 2, 5 }, Case { 16, 0, 0 }, Case { 7, 1, 40 }, Case { 3, 2, 9 } })
+    {
+        auto dump = dump7A (standardRecord ("Old"), c.model, c.bankKind, c.slot);
+        const auto original = dump;
+        ASSERT_TRUE (renameSysExIr (dump, "Renamed"));
+        EXPECT_EQ (dump, dump7A (standardRecord ("Renamed"), c.model, c.bankKind, c.slot)) << (int) c.model;
+        EXPECT_EQ (std::memcmp (dump.getData(), original.getData(), 12), 0) << "header of model " << (int) c.model;
+    }
+}
