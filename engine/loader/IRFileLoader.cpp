@@ -17,16 +17,6 @@ constexpr double sincCutoff = 0.8;
 // IR, and reading it whole is not worth the memory.
 constexpr juce::int64 maxIrFileBytes = 16 * 1024 * 1024;
 
-/** Reads a whole IR file; false when it is larger than any IR file (reading stops there, so
-    a device that never ends is not read without limit). A file that cannot be opened reads as
-    empty data. */
-bool readIrFileData (const juce::File& file, juce::MemoryBlock& data)
-{
-    juce::FileInputStream in (file);
-    if (in.openedOk())
-        in.readIntoMemoryBlock (data, maxIrFileBytes + 1);
-    return (juce::int64) data.getSize() <= maxIrFileBytes;
-}
 
 /** NaN and infinities from a file would poison every later sum of the mix: they become 0. */
 void zeroNonFinite (juce::MemoryBlock& samples)
@@ -154,7 +144,7 @@ void IRFileLoader::loadFile (LoadedIR& entry)
     }
 
     juce::MemoryBlock data;
-    if (! readIrFileData (file, data))
+    if (! readWholeFile (file, data, maxIrFileBytes))
         entry.status = LoadedIR::statusInvalidData;
     else if (entry.kind == LoadedIR::kindSysEx)
         parseSysEx (data, entry);

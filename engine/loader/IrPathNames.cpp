@@ -34,4 +34,13 @@ juce::File fileOfPath (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
+
+bool readWholeFile (const juce::File& file, juce::MemoryBlock& data, juce::int64 maxBytes)
+{
+    data.reset();
+    juce::FileInputStream in (file);
+    if (in.openedOk())
+        in.readIntoMemoryBlock (data, maxBytes + 1);
+    return (juce::int64) data.getSize() <= maxBytes;
+}
 } // namespace kx

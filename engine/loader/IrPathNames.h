@@ -20,4 +20,9 @@ juce::String baseNameOfPath (const juce::String& path);
 
 /** The file a stored path names; a relative path is taken from the working folder. */
 juce::File fileOfPath (const juce::String& path);
+
+/** Reads a whole file of at most maxBytes into data; false when it is longer (reading stops
+    there, so a device that never ends is not read without limit). A file that cannot be
+    opened reads as empty data. */
+bool readWholeFile (const juce::File& file, juce::MemoryBlock& data, juce::int64 maxBytes);
 } // namespace kx

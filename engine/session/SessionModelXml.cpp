@@ -15,6 +15,8 @@ const char* const slotTag = "IR";
 const char* const voxsetTag = "FluxaCapture-Voxset";
 constexpr int currentVersion = 4;
 constexpr int firstVersion = 1;
+// Session files are a few kilobytes; anything far larger is not one.
+constexpr juce::int64 maxSessionFileBytes = 16 * 1024 * 1024;
 
 // A number that is not finite would travel on into the mix as a delay or a level it cannot
 // use, so it reads as the attribute's default.
@@ -222,9 +224,15 @@ bool SessionModel::loadFromFile (const juce::String& path)
     if (path.isEmpty())
         return false;
     const auto file = fileOfPath (path);
-    if (! file.existsAsFile())
+    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || ! readWholeFile (file, bytes, maxSessionFileBytes))
         return false;
-    const auto root = juce::XmlDocument::parse (file);
+
+    // The text is decoded first (invalid UTF-8 is read as Windows-1252): juce's parser would
+    // otherwise walk raw file bytes and can run past their end on a malformed sequence. Parsing
+    // text also keeps the document from pulling in other files through external entities.
+    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    const auto root = juce::XmlDocument::parse (text);
     return root != nullptr && readXml (root.get());
 }
 } // namespace kx

@@ -250,6 +250,21 @@ TEST_F (SessionFileTest, MissingFileLeavesTheSlotSettingsWithoutSamples)
     EXPECT_FALSE (session.isModified());
 }
 
+TEST_F (SessionFileTest, MalformedUtf8IsReadAsSingleByteText)
+{
+    // A lead byte that promises more bytes than the file holds must not be followed past the end.
+    const char bytes[] = "<kestrix-session version=\"4\" name=\"Caf\xE9\" description=\"\xF5\xF5\xF5";
+    const auto file = folder.getChildFile ("latin1.kxs");
+    file.replaceWithData (bytes, sizeof (bytes) - 1);
+    SessionModel session;
+    EXPECT_FALSE (session.loadFromFile (file.getFullPathName())); // unterminated: no document
+
+    const char complete[] = "<kestrix-session version=\"4\" name=\"Caf\xE9\"/>";
+    file.replaceWithData (complete, sizeof (complete) - 1);
+    ASSERT_TRUE (session.loadFromFile (file.getFullPathName()));
+    EXPECT_EQ (session.getName(), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9")));
+}
+
 TEST_F (SessionFileTest, FilesThatCannotBeReadOrWritten)
 {
     SessionModel session;
