@@ -1,6 +1,12 @@
 #include "engine/loader/IRFileLoader.h"
 
+#include "engine/dsp/IRProcessor.h"
+#include "engine/dsp/MaxgrainEncoder.h"
+#include "engine/dsp/PadIrName.h"
 #include "engine/irformats/IrFile.h"
+#include "engine/irformats/IrRecord.h"
+#include "engine/irformats/IrSampleConversions.h"
+#include "engine/irformats/SysExIrDump.h"
 #include "engine/loader/IrPathNames.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -25,6 +31,15 @@ void zeroNonFinite (juce::MemoryBlock& samples)
     for (size_t i = 0, n = samples.getSize() / sizeof (double); i < n; ++i)
         if (! std::isfinite (values[i]))
             values[i] = 0.0;
+}
+
+/** The function byte of a device dump (byte 5 after the F0 00 01 74 header); -1 without one. */
+int dumpFunction (const juce::MemoryBlock& data)
+{
+    const auto* bytes = static_cast<const uint8_t*> (data.getData());
+    if (data.getSize() < 6 || bytes[0] != 0xF0 || bytes[1] != 0x00 || bytes[2] != 0x01 || bytes[3] != 0x74)
+        return -1;
+    return bytes[5];
 }
 
 void floatsToDoubles (const float* source, juce::MemoryBlock& out, int count)
@@ -243,7 +258,113 @@ void IRFileLoader::resampleToEngineRate (juce::MemoryBlock& samples, double sour
     samples = std::move (resampled);
 }
 
-// (pending the IR formats)
-bool IRFileLoader::parseSysEx (const juce::MemoryBlock&, LoadedIR& entry) { entry.status = 5; return false; }
-bool IRFileLoader::makeDeviceRecord (const LoadedIR&, int, int, juce::MemoryBlock&) { return false; }
+bool IRFileLoader::parseSysEx (const juce::MemoryBlock& data, LoadedIR& entry)
+{
+    entry.loaded = false;
+    const int function = dumpFunction (data);
+    record.reset();
+    bool parsed = false;
+    if (function == 0x5A || function == 0x7A)
+    {
+        entry.sampleCount = function == 0x5A ? wavSamples : packedRecordSamples;
+        parsed = parseSysExIr (data, record);
+    }
+    else if (function == 0x67)
+    {
+        entry.sampleCount = packedRecordSamples;
+        parsed = parseLegacySysExIr (data, record);
+    }
+
+    // A dump that does not parse is reported, not passed on as if it had loaded.
+    if (! parsed || record.getSize() <= (size_t) irRecordTypeOffset)
+    {
+        entry.status = LoadedIR::statusInvalidData;
+        entry.sampleCount = 0;
+        return false;
+    }
+    if (static_cast<const uint8_t*> (record.getData())[irRecordTypeOffset] == irTypeMaxgrain)
+    {
+        entry.status = LoadedIR::statusMaxgrainSysEx;
+        entry.rawDump = data;
+        return false;
+    }
+
+    if (function == 0x67)
+    {
+        payloadToDoubles (record, entry.samples); // the payload carries no name
+    }
+    else
+    {
+        recordSamplesToDoubles (record, entry.samples);
+        getIrRecordName (record, entry.name);
+    }
+    zeroNonFinite (entry.samples);
+    entry.loaded = true;
+    entry.channelCount = 1;
+    return true;
+}
+
+bool IRFileLoader::makeDeviceRecord (const LoadedIR& entry, int processingMode, int outputFormat,
+                                     juce::MemoryBlock& out)
+{
+    if (! entry.loaded)
+        return entry.status == LoadedIR::statusMaxgrainSysEx && passDumpRecordOn (entry.rawDump, out);
+
+    // The shaping tools hold large transform buffers: only loaders that make records build them.
+    if (irProcessor == nullptr)
+    {
+        irProcessor = std::make_unique<IRProcessor>();
+        maxgrainEncoder = std::make_unique<MaxgrainEncoder>();
+    }
+
+    const bool longRecord = outputFormat == 3;
+    const bool maxgrain = outputFormat == 2;
+    const bool wav = entry.kind == LoadedIR::kindWav;
+    const int limit = longRecord ? irLongRecordWords : IRProcessor::maxTruncation;
+
+    juce::MemoryBlock work ((size_t) (longRecord ? irLongRecordWords : IRProcessor::irLength) * sizeof (double), true);
+    const auto& source = entry.channel == LoadedIR::channelFirst ? entry.samples : entry.samples2;
+    work.copyFrom (source.getData(), 0, juce::jmin (source.getSize(), work.getSize()));
+    auto* samples = static_cast<double*> (work.getData());
+
+    if (! longRecord && wav)
+        irProcessor->truncateWithFade (samples, (int) juce::jmin<uint32_t> (entry.sourceLength, (uint32_t) limit));
+    if (wav || entry.kind == LoadedIR::kindIr)
+        irProcessor->normaliseEnergy (samples, limit);
+    if (! longRecord && (wav || (entry.kind == LoadedIR::kindIr && ! entry.minimumPhase)))
+    {
+        if (processingMode == 2)
+            irProcessor->autoTrim (samples);
+        else if (processingMode == 3)
+            irProcessor->makeMinimumPhase (samples, 0.0);
+    }
+    if (maxgrain)
+    {
+        irProcessor->truncateWithFade (samples, IRProcessor::maxTruncation);
+        if (! maxgrainEncoder->encode (samples))
+            return false;
+    }
+
+    const auto name = entry.name.trim().isEmpty() ? juce::String ("EMPTY") : entry.name;
+    const uint8_t type = maxgrain ? irTypeMaxgrain : longRecord ? irTypeLongFloat : irTypeFloat;
+    if (! buildIrRecord (work, type, padIrName (name, 0), longRecord ? irLongRecordWords : irRecordWords, record))
+        return false;
+    if (maxgrain && ! encipherIrRecord (record))
+        return false;
+    out.append (record.getData(), record.getSize());
+    return true;
+}
+
+bool IRFileLoader::passDumpRecordOn (const juce::MemoryBlock& dump, juce::MemoryBlock& out)
+{
+    const int function = dumpFunction (dump);
+    record.reset();
+    const bool parsed = function == 0x67 ? parseLegacySysExIr (dump, record)
+                      : function == 0x5A || function == 0x7A ? parseSysExIr (dump, record)
+                                                             : false;
+    if (! parsed)
+        return false;
+    out.append (record.getData(), record.getSize());
+    return true;
+}
 } // namespace kx

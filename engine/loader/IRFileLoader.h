@@ -9,6 +9,9 @@
 
 namespace kx
 {
+class IRProcessor;
+class MaxgrainEncoder;
+
 /** Turns a list of IR file paths into one LoadedIR per path: device ".syx" dumps, the
     system's ".ir" files and WAV files (resampled to 48000 Hz), each with its name, flags and a
     status code for files that did not load.
@@ -61,6 +64,8 @@ public:
 private:
     void loadFile (LoadedIR& entry);
     void resampleToEngineRate (juce::MemoryBlock& samples, double sourceRate);
+    /** Parses a refused Maxgrain dump again and appends its record unchanged. */
+    bool passDumpRecordOn (const juce::MemoryBlock& dump, juce::MemoryBlock& out);
 
     juce::StringArray paths;
     int numPaths = 0;
@@ -68,6 +73,8 @@ private:
     juce::OwnedArray<LoadedIR> entries;
     juce::MemoryBlock record;
     std::unique_ptr<SincTable> sincTable;
+    std::unique_ptr<IRProcessor> irProcessor;
+    std::unique_ptr<MaxgrainEncoder> maxgrainEncoder;
 
     JUCE_DECLARE_NON_COPYABLE (IRFileLoader)
 };
