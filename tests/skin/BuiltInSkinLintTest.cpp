@@ -19,11 +19,28 @@ namespace
 const std::map<juce::String, juce::StringArray> requiredSections = {
     { "DefaultFont", {} },
     { "PauseCommunicationMode", {} },
+    { "TitlebarSkin", { "titleBar", "closeButton", "maximizeButton", "minimizeButton", "netbookButton", "pauseButton" } },
+    { "MenuBarSkin", {} },
+    { "PopupMenuSkin", {} },
+    { "AlertWindowSkin", {} },
+    { "TooltipSkin", {} },
+    { "ScrollbarSkin", {} },
     { "KestrixDialog", { "imgBackground", "labelLogo", "lineMixerDivider", "lineStatusTop", "lineStatusBtm" } },
 };
 
 /** Sections whose own colour attributes are read as plain hexadecimal, without names. */
-const juce::StringArray hexOnlySections = { "PauseCommunicationMode", "BubbleMsgProps", "AboutBox" };
+const juce::StringArray hexOnlySections = { "PauseCommunicationMode", "BubbleMsgProps", "AboutBox", "TitlebarSkin",
+                                            "PopupMenuSkin", "AlertWindowSkin", "TooltipSkin", "ScrollbarSkin" };
+
+/** Colours a section reads even when absent (an absent one is transparent): all must be written. */
+const std::map<juce::String, juce::StringArray> everyColourRead = {
+    { "PopupMenuSkin", { "menuBackgroundColor", "menuBorderColor", "fontHeaderColor", "fontColor",
+                         "itemHighlightedColor", "fontHighlightedColor", "headerTextColour" } },
+    { "AlertWindowSkin", { "backgroundColor", "fontColor", "borderColor" } },
+    { "TooltipSkin", { "backgroundColor", "outlineColor", "textColor" } },
+    { "ScrollbarSkin", { "backgroundColor", "thumbColor", "trackColor" } },
+    { "TitlebarSkin", { "gradientTop", "gradientBtm" } },
+};
 
 const juce::StringArray resourceAttributes = { "font", "textFont", "labelFont", "image", "image1", "image2",
                                                "image3", "image4", "backgroundImage", "backgroundSvg" };
@@ -44,7 +61,8 @@ bool isEightHexDigits (const juce::String& text)
 
 bool isColourAttribute (const juce::String& name)
 {
-    return name.endsWith ("Color") || name == "color" || name.startsWith ("gradient_clr");
+    return name.endsWith ("Color") || name == "color" || name.startsWith ("gradient_clr") || name.endsWith ("Colour")
+           || name.startsWith ("fontColor") || name == "gradientTop" || name == "gradientBtm";
 }
 
 bool isRectangleAttribute (const juce::String& name)
@@ -146,6 +164,10 @@ struct Lint
             for (const auto& widget : widgets)
                 if (findWidget (found, widget) == nullptr)
                     problems.add ("missing widget " + section + "/" + widget);
+            if (const auto colours = everyColourRead.find (section); colours != everyColourRead.end())
+                for (const auto& colour : colours->second)
+                    if (! found->hasAttribute (colour))
+                        problems.add ("missing colour " + section + "/" + colour);
         }
 
         checkAttributes (root, false);
@@ -181,14 +203,16 @@ TEST (BuiltInSkinLint, CatchesTheFaultsThatMakeControlsInvisible)
         "<Widget name=\"labelLogo\" bounds=\"1, 2, 3, 4\" text=\"K\" font=\"_x.stf\"/>"
         "<Widget name=\"lineStatusTop\" color=\"FF00FF\"/>"
         "<Widget name=\"imgBackground\" image4=\"bg/none.png\"/>"
-        "</KestrixDialog>"));
+        "</KestrixDialog>"
+        "<ScrollbarSkin backgroundColor=\"FF000000\" thumbColor=\"FF000000\"/>"));
     ASSERT_NE (layout, nullptr);
 
     const auto problems = lint (*layout, { "fonts/Sans.ttf", "_x.stf" }).joinIntoString ("\n");
     for (auto* expected : { "dlgColor is not an eight-digit colour", "bounds separates with",
                             "label without fontColor", "label without fontSize", "font without fontSize",
                             "line without lineThickness", "color is not an eight-digit colour",
-                            "missing entry \"bg/none.png\"", "missing widget KestrixDialog/lineStatusBtm" })
+                            "missing entry \"bg/none.png\"", "missing widget KestrixDialog/lineStatusBtm",
+                            "missing colour ScrollbarSkin/trackColor" })
         EXPECT_TRUE (problems.contains (expected)) << expected << "\n" << problems;
 }
 
