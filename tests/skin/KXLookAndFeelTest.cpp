@@ -131,8 +131,8 @@ TEST (KXLookAndFeel, TitleBarGradientBrightensWhenInactive)
     EXPECT_TRUE (near (active.getPixelAt (0, 27), juce::Colour (0xFF2A2A2A))) << active.getPixelAt (0, 27).toString();
 
     const auto inactive = paint (false);
-    // 255 - (255 - 0x3B) / 1.15 = 0x4C
-    EXPECT_TRUE (near (inactive.getPixelAt (0, 0), juce::Colour (0xFF4C4C4C))) << inactive.getPixelAt (0, 0).toString();
+    // 255 - (255 - 0x3B) / 1.15 = 0x54
+    EXPECT_TRUE (near (inactive.getPixelAt (0, 0), juce::Colour (0xFF545454))) << inactive.getPixelAt (0, 0).toString();
     EXPECT_TRUE (near (inactive.getPixelAt (0, 27), juce::Colour (0xFF2A2A2A).brighter (0.15f)));
 }
 
