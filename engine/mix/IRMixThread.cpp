@@ -148,8 +148,7 @@ bool IRMixThread::exportMix (bool maxgrain, const juce::String& name, juce::Memo
 bool IRMixThread::fetchSamples (int slot, int& sampleCount)
 {
     {
-        // The count belongs to these samples only when both are read in one piece. An empty
-        // slot is not copied at all: copying an empty block hands memcpy a null pointer.
+        // The count belongs to these samples only when both are read in one piece.
         const juce::ScopedLock hold (session.getLock());
         sampleCount = session.getSlotSampleCount (slot);
         if (! session.isSlotLoaded (slot))

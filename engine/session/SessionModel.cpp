@@ -101,7 +101,12 @@ int SessionModel::getSlotSampleCount (int slot) const
 void SessionModel::getSlotSamples (int slot, juce::MemoryBlock& out) const
 {
     const juce::ScopedLock sl (lock);
-    if (isSlot (slot))
+    if (! isSlot (slot))
+        return;
+    // Assigning an empty block hands memcpy a null pointer inside JUCE: clear instead.
+    if (slotData[slot].samples.isEmpty())
+        out.reset();
+    else
         out = slotData[slot].samples;
 }
 
