@@ -4,7 +4,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$top"
 export CCACHE_SLOPPINESS=time_macros
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
-jobs="$(nproc)"
+jobs="${KX_JOBS:-$(nproc)}"
 
 # configure <build dir> [cmake arguments...]
 configure() {
