@@ -2,13 +2,72 @@
 
 #include "KestrixSkinData.h"
 #include "engine/PromptService.h"
+#include "engine/context/AppContext.h"
+#include "engine/mix/IRMixThread.h"
+#include "engine/processor/Kestrix4AudioProcessor.h"
 #include "skin/SkinManager.h"
 
 namespace kx
 {
-KestrixDialog::KestrixDialog (SkinManager* skinStore)
-    : skinManager (skinStore)
+namespace
 {
+    constexpr int mixThreadStopTimeOutMs = 5000;
+}
+
+KestrixDialog::KestrixDialog()
+    : isStandalone (AppContext::isRunningStandalone())
+{
+    if (isStandalone)
+        appContext = AppContext::findApplicationContext();
+
+    // A plug-in, or a standalone application that keeps no context of its own.
+    if (appContext == nullptr)
+    {
+        ownedContext = std::make_unique<AppContext> (isStandalone);
+        appContext = ownedContext.get();
+    }
+    start();
+}
+
+KestrixDialog::KestrixDialog (AppContext& sharedContext)
+    : isStandalone (sharedContext.isStandalone),
+      appContext (&sharedContext)
+{
+    start();
+}
+
+void KestrixDialog::start()
+{
+    setSize (designWidth, designHeight);
+    mixThread = std::make_unique<IRMixThread> (*appContext->sessionModel);
+    mixThread->startThread();
+    startTimer (tickIntervalMs);
+}
+
+KestrixDialog::~KestrixDialog()
+{
+    stopTimer();
+    mixThread->stopThread (mixThreadStopTimeOutMs);
+    mixThread.reset();
+    ownedContext.reset();
+}
+
+void KestrixDialog::tick()
+{
+    if (processor == nullptr)
+        return;
+
+    const auto audition = mixThread->getAuditionState();
+    bool busy = false;
+    const bool valid = mixThread->isMixValid (busy);
+    if (! busy)
+        mixExists = valid;
+
+    juce::MemoryBlock output;
+    if (mixExists && mixThread->takeOutputIR (output))
+        processor->loadMixedIR (static_cast<const double*> (output.getData()), (int) (output.getSize() / sizeof (double)));
+
+    processor->setMuted (! (mixExists && audition.auditionOn));
 }
 
 bool KestrixDialog::loadApplicationResources()
@@ -18,10 +77,7 @@ bool KestrixDialog::loadApplicationResources()
 
 bool KestrixDialog::loadApplicationResources (const void* archiveData, size_t archiveSize)
 {
-    if (skinManager == nullptr)
-        return true;
-
-    const auto message = loadSkinFromArchiveData (*skinManager, archiveData, archiveSize, skinEngineVersion);
+    const auto message = loadSkinFromArchiveData (*appContext->skinManager, archiveData, archiveSize, skinEngineVersion);
     if (message.isEmpty())
         return true;
 

@@ -1,5 +1,11 @@
 #include "engine/processor/Kestrix4AudioProcessor.h"
 
+#include "editor/KestrixDialog.h"
+#include "engine/context/AppContext.h"
+#include "engine/processor/Kestrix4AudioProcessorEditor.h"
+#include "engine/session/SessionModel.h"
+#include "engine/settings/GlobalSettings.h"
+
 #include <cmath>
 #include <limits>
 
@@ -51,10 +57,14 @@ Kestrix4AudioProcessor::Kestrix4AudioProcessor()
     volumeLevelParam->addListener (this);
     addParameter (enable.release());
     addParameter (volume.release());
+
+    dialog = std::make_unique<kx::KestrixDialog>();
+    dialog->setProcessor (this);
 }
 
 Kestrix4AudioProcessor::~Kestrix4AudioProcessor()
 {
+    dialog.reset(); // stops the timer and the mix thread that feed this processor
     cabinetEnableParam->removeListener (this);
     volumeLevelParam->removeListener (this);
 }
@@ -184,9 +194,91 @@ void Kestrix4AudioProcessor::parameterValueChanged (int parameterIndex, float ne
         levelTaper.setLevel (newValue);
 }
 
+juce::Rectangle<int> Kestrix4AudioProcessor::getEditorPosition() const
+{
+    const juce::SpinLock::ScopedLockType sl (editorBoundsLock);
+    return editorBounds;
+}
+
+void Kestrix4AudioProcessor::setEditorPosition (juce::Rectangle<int> bounds)
+{
+    const juce::SpinLock::ScopedLockType sl (editorBoundsLock);
+    editorBounds = bounds;
+}
+
 juce::AudioProcessorEditor* Kestrix4AudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new Kestrix4AudioProcessorEditor (*this);
+}
+
+//==============================================================================
+namespace
+{
+    const char* const stateTag = "kestrix-session";
+    const char* const editorPositionKey = "editor-position";
+    const char* const cabinetEnableKey = "Cabinet_Enable";
+    const char* const volumeLevelKey = "Volume_Level";
+} // namespace
+
+void Kestrix4AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement state (stateTag);
+    state.setAttribute (editorPositionKey, getEditorPosition().toString());
+
+    if (dialog != nullptr)
+    {
+        auto& context = *dialog->getAppContext();
+        if (dialog->isStandalone)
+        {
+            // The standalone program keeps its volume with its settings, not in the state.
+            context.settings->MASTER_LEVEL = levelTaper.getLevel();
+        }
+        else
+        {
+            state.setAttribute (cabinetEnableKey, cabinetEnabled ? 1 : 0);
+            state.setAttribute (volumeLevelKey, (double) levelTaper.getLevel());
+            context.sessionModel->writeXml (state);
+        }
+    }
+
+    copyXmlToBinary (state, destData);
+}
+
+void Kestrix4AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto state = getXmlFromBinary (data, sizeInBytes);
+    if (state == nullptr)
+        return;
+
+    if (dialog != nullptr)
+    {
+        auto& context = *dialog->getAppContext();
+        if (dialog->isStandalone)
+        {
+            setParameterByName ("Volume Level", (float) context.settings->MASTER_LEVEL);
+        }
+        else
+        {
+            setParameterByName ("Cabinet Enable", state->getBoolAttribute (cabinetEnableKey, true) ? 1.0f : 0.0f);
+            setParameterByName ("Volume Level", (float) state->getDoubleAttribute (volumeLevelKey, 0.5));
+            context.sessionModel->readXml (state.get());
+        }
+    }
+
+    auto bounds = juce::Rectangle<int>::fromString (state->getStringAttribute (editorPositionKey));
+    if (bounds.getWidth() < 1 || bounds.getHeight() < 1)
+        bounds.setSize (kx::KestrixDialog::designWidth, kx::KestrixDialog::designHeight);
+    setEditorPosition (bounds);
+
+    // Another thread may not touch components, nor even ask which editor is open.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        if (auto* editor = getActiveEditor())
+        {
+            editor->setSize (bounds.getWidth(), bounds.getHeight());
+            editor->setTopLeftPosition (bounds.getPosition());
+            // The editor stores its bounds when resized, before the move; keep where it went.
+            setEditorPosition (editor->getBounds());
+        }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -6,6 +6,12 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <memory>
+
+namespace kx
+{
+class KestrixDialog;
+}
 
 // A switch parameter that hosts treat as one that may move other parameters.
 class AudioParameterBoolEx : public juce::AudioParameterBool
@@ -56,8 +62,11 @@ public:
     const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    // The state is the session document (in a plug-in, with both parameters) plus the editor's
+    // bounds, as binary XML. The same session always gives the same bytes. Either call may come
+    // from any thread; only on the message thread does restoring move an open editor.
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
 
     // Hands a new mixed IR to the convolution, which swaps to it in the background. Refuses
     // (false, previous IR kept) an empty IR or one with a sample that is not a finite float.
@@ -71,8 +80,12 @@ public:
     bool setParameterByName (const juce::String& name, float value);
     float getParameterByName (const juce::String& name) const;
 
-    juce::Rectangle<int> getEditorPosition() const { return editorBounds; }
-    void setEditorPosition (juce::Rectangle<int> bounds) { editorBounds = bounds; }
+    // The editor's last bounds: kept across closing the editor and stored in the state.
+    juce::Rectangle<int> getEditorPosition() const;
+    void setEditorPosition (juce::Rectangle<int> bounds);
+
+    // The user interface, created with the processor and deleted first when it goes.
+    kx::KestrixDialog* getDialog() const noexcept { return dialog.get(); }
 
     // The gain the volume stage applies to the next block.
     float getOutputGain() const noexcept { return levelTaper.getGain(); }
@@ -94,8 +107,10 @@ private:
     int blockSize = 0;
     std::atomic<bool> muted { false };
     juce::Rectangle<int> editorBounds { 0, 0, 1536, 923 };
+    juce::SpinLock editorBoundsLock; // the editor writes them, state calls come from any thread
     AudioParameterBoolEx* cabinetEnableParam = nullptr;
     juce::AudioParameterFloat* volumeLevelParam = nullptr;
+    std::unique_ptr<kx::KestrixDialog> dialog;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kestrix4AudioProcessor)
 };

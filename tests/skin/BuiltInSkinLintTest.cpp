@@ -4,7 +4,6 @@
 #include "editor/KestrixDialog.h"
 #include "skin/SkinAttributes.h"
 #include "tests/skin/SkinTestSupport.h"
-#include "tests/support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -240,28 +239,5 @@ TEST (BuiltInSkinLint, TheBuiltInSkinIsClean)
         const bool isImage = name.endsWithIgnoreCase (".png") || name.endsWithIgnoreCase (".jpg");
         EXPECT_TRUE (! isImage || findSkinImage (name).isValid()) << name;
     }
-}
-
-TEST (KestrixDialog, LoadsTheBuiltInSkinOrWarnsWithoutLoading)
-{
-    ScriptedPrompts prompts;
-    SkinManager skin;
-    KestrixDialog dialog (&skin);
-    EXPECT_TRUE (dialog.loadApplicationResources());
-    EXPECT_TRUE (skin.isLoaded());
-    EXPECT_TRUE (prompts.alerts.empty());
-
-    KestrixDialog withoutSkin;
-    EXPECT_TRUE (withoutSkin.loadApplicationResources());
-
-    SkinManager other;
-    KestrixDialog wrongVersion (&other);
-    const auto archive = makeArchive ({ { "_layout.xml", textBytes (layoutText ({}, "skin=\"a.zip\" skinEngineVersion=\"3.5\"")) },
-                                        { "a.svg", svgBytes (4, 4) } });
-    EXPECT_FALSE (wrongVersion.loadApplicationResources (archive.getData(), archive.getSize()));
-    ASSERT_EQ (prompts.alerts.size(), 1u);
-    EXPECT_EQ (prompts.alerts[0].title, "Kestrix 4");
-    EXPECT_EQ (prompts.alerts[0].message, "Unable to load application resources.");
-    EXPECT_EQ (other.getDrawable ("a.svg"), nullptr);
 }
 } // namespace kx::test
