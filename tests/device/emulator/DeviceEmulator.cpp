@@ -25,7 +25,7 @@ namespace
     }
 } // namespace
 
-DeviceEmulator::DeviceEmulator (juce::uint8 modelByte) : model (modelByte)
+DeviceEmulator::DeviceEmulator (juce::uint8 modelByte) : model (modelByte), blockProtocol (modelByte)
 {
 }
 
@@ -173,6 +173,8 @@ DeviceEmulator::Response DeviceEmulator::receive (const juce::MidiMessage& messa
             response.replies.push_back (makeVersionReply());
         else if (function == 0x47)
             response.replies.push_back (makeStatusReply());
+        else if (function == 0x01 && (model == sysex::modelPell4 || model == sysex::modelOstra4))
+            response.replies = blockProtocol.respond (message);
         return response;
     }
 

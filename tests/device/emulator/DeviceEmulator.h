@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/device/emulator/BlockProtocolResponder.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -71,6 +73,8 @@ public:
     Response receive (const juce::MidiMessage& frame);
 
     juce::uint8 getModel() const noexcept { return model; }
+    /** The Pell4 / Ostra4 block protocol (function 0x01 of models 20 and 21). */
+    BlockProtocolResponder& getBlockProtocol() noexcept { return blockProtocol; }
     ReceivedDump getDump() const;
     int getRequestCount (int function) const;
     int getFramesReceived() const;
@@ -93,5 +97,6 @@ private:
     int dumpFrameIndex = -1;
     std::array<int, 128> requestCounts {};
     int framesReceived = 0;
+    BlockProtocolResponder blockProtocol;
 };
 } // namespace kx::test
