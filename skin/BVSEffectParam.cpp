@@ -1,16 +1,12 @@
 #include "skin/BVSEffectParam.h"
 
+#include "engine/irformats/TextUtilities.h"
+
 namespace kx
 {
 namespace
 {
-struct Unit
-{
-    juce::int32 id;
-    const char* text;
-};
-
-constexpr Unit unitTable[] = {
+constexpr IdNameRow unitTable[] = {
     { 0, "" },   { 1, "dB" }, { 2, "Hz" },  { 3, "sec" }, { 4, "ms" },        { 5, "%" },
     { 6, "deg" }, { 7, "ct" }, { 8, "pF" }, { 10, "cm" }, { 14, "SAMPLES" },  { -1, "" },
 };
@@ -117,20 +113,31 @@ void BVSEffectParam::setUnitsText (const juce::String& text)
 
 void BVSEffectParam::setUnitsById (juce::int32 id)
 {
-    juce::String text;
-    for (const auto& unit : unitTable)
-    {
-        if (unit.id == -1)
-            break;
-        if (unit.id == id)
-        {
-            text = unit.text;
-            break;
-        }
-    }
-
     unitId = id;
-    setUnitsText (text);
+    setUnitsText (findNameById (unitTable, id));
+}
+
+juce::int32 BVSEffectParam::findUnitIdByName (const juce::String& name)
+{
+    return findIdByName (unitTable, name);
+}
+
+void BVSEffectParam::setModifier (bool present, bool on)
+{
+    if (present == hasModifier && on == modifierOn)
+        return;
+
+    hasModifier = present;
+    modifierOn = on;
+    stateChanged();
+}
+
+void BVSEffectParam::setRange (bool clamp, float minimum, float maximum)
+{
+    clampToRange = clamp;
+    rangeMin = minimum;
+    rangeMax = maximum;
+    appearanceChanged();
 }
 
 void BVSEffectParam::setEditable (bool shouldBeEditable)

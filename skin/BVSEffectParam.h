@@ -109,6 +109,24 @@ public:
     void setWheelEnabled (bool enabled);
     void setWheelReversed (bool reversed);
 
+    /** Whether the control shows a modifier state, and that state; stateChanged on a change. */
+    void setModifier (bool present, bool on);
+    bool showsModifier() const noexcept { return hasModifier; }
+    bool isModifierOn() const noexcept { return modifierOn; }
+    void setRightClickTogglesModifier (bool toggles) noexcept { rightClickTogglesModifier = toggles; }
+
+    /** The parameter's value range and whether typed values are clamped to it; then
+        appearanceChanged. */
+    void setRange (bool clamp, float minimum, float maximum);
+    float getRangeMin() const noexcept { return rangeMin; }
+    float getRangeMax() const noexcept { return rangeMax; }
+
+    void setStepMode (juce::int32 mode) noexcept { stepMode = mode; }
+    void setDisabledText (const juce::String& text) { disabledText = text; }
+
+    /** The id of the unit table row with exactly that name (the empty name is id 0), or -1. */
+    static juce::int32 findUnitIdByName (const juce::String& name);
+
     bool matchesDragModeMask() const;
     bool matchesFineMask() const;
     bool matchesResetMask() const;
@@ -116,6 +134,13 @@ public:
     /** The step code for a step up or down: coarse or fine by the step mode, swapped while
         exactly the fine keys are held. */
     int stepEventCode (bool up) const;
+
+    /** The step code of a wheel movement: up when the vertical delta is positive, unless the
+        wheel is reversed. */
+    int wheelStepEventCode (const juce::MouseWheelDetails& wheel) const
+    {
+        return stepEventCode ((wheel.deltaY > 0.0f) != wheelReversed);
+    }
 
     std::array<HoldTimer, 3> holdTimers { HoldTimer (3000), HoldTimer (3000), HoldTimer (3000) };
     ModifierMask dragModeMask { false, false, true };

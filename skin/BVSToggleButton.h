@@ -71,8 +71,6 @@ public:
     bool drawBackground = false;
     juce::uint32 backgroundColour = 0;
 
-    void setModifier (bool present, bool on) noexcept { hasModifier = present; modifierOn = on; }
-
 private:
     bool accepts (const juce::ModifierKeys& mods) const noexcept;
     void repaintForStateColours();

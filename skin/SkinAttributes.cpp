@@ -162,6 +162,12 @@ juce::Font readSkinFont (const SkinManager* skin, const juce::XmlElement& elemen
     return fallback;
 }
 
+const juce::Drawable* readSkinDrawable (const SkinManager& skin, const juce::XmlElement& element, const char* attribute)
+{
+    juce::String name;
+    return readSkinText (element, attribute, name) ? skin.getDrawable (name) : nullptr;
+}
+
 juce::Image findSkinImage (const juce::String& entryName)
 {
     if (entryName.isEmpty())

@@ -47,6 +47,10 @@ juce::Rectangle<int> readSkinBoundsWithFallback (const juce::XmlElement& element
 juce::Font readSkinFont (const SkinManager* skin, const juce::XmlElement& element, const char* attribute,
                          const juce::Font& fallback);
 
+/** The skin's own drawable (shared, not owned) named by the attribute; null when the
+    attribute is empty or names no drawable of the skin. */
+const juce::Drawable* readSkinDrawable (const SkinManager& skin, const juce::XmlElement& element, const char* attribute);
+
 /** The cached image of an entry name; invalid for an empty or unknown name. */
 juce::Image findSkinImage (const juce::String& entryName);
 } // namespace kx

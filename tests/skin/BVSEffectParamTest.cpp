@@ -1,6 +1,7 @@
 #include "engine/MillisecondClock.h"
 #include "skin/BVSEffectParam.h"
 #include "skin/HoldTimer.h"
+#include "tests/skin/ControlTestSupport.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -21,22 +22,6 @@ struct TestControl final : public juce::Component, public BVSEffectParam_Impl
         hasModifier = true;
         modifierOn = on;
     }
-    void setStepMode (int mode) { stepMode = mode; }
-};
-
-struct EventLog final : public juce::ChangeListener
-{
-    std::vector<int> codes;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override
-    {
-        codes.push_back (dynamic_cast<BVSEffectParam*> (source)->getLastEventCode());
-    }
-};
-
-struct HeldKeys
-{
-    explicit HeldKeys (int flags) { juce::ModifierKeys::currentModifiers = juce::ModifierKeys (flags); }
-    ~HeldKeys() { juce::ModifierKeys::currentModifiers = juce::ModifierKeys(); }
 };
 
 struct ManualClock
@@ -49,7 +34,7 @@ struct ManualClock
 TEST (BVSEffectParam, AsynchronousEventsCoalesceIntoTheLastCode)
 {
     TestControl control;
-    EventLog log;
+    ControlEventLog log;
     control.addChangeListener (&log);
 
     control.postControlEvent (ControlEvent::selected, false, 0);

@@ -42,7 +42,8 @@ const std::map<juce::String, juce::StringArray> everyColourRead = {
 };
 
 const juce::StringArray resourceAttributes = { "font", "textFont", "labelFont", "image", "image1", "image2",
-                                               "image3", "image4", "backgroundImage", "backgroundSvg" };
+                                               "image3", "image4", "backgroundImage", "backgroundSvg",
+                                               "knobBase", "knobTop", "background", "fieldFont" };
 
 const juce::StringArray namedColours = { "bvsYellow", "bvsYellowDim", "bvsYellowPlugin", "bvsUniversalBlue",
                                          "bvsUniversalValue", "bvsAqua", "black", "white" };
@@ -67,7 +68,7 @@ bool isColourAttribute (const juce::String& name)
 bool isRectangleAttribute (const juce::String& name)
 {
     return name.containsIgnoreCase ("bounds") || name.endsWith ("Placement") || name == "bgField"
-           || name == "dropshadowOffset";
+           || name == "dropshadowOffset" || name.endsWith ("Rect") || name == "knobCenter";
 }
 
 bool looksLikeEntryName (const juce::String& value)
@@ -111,11 +112,31 @@ struct Lint
 
         const std::pair<const char*, const char*> fontSizes[] = {
             { "font", "fontSize" }, { "labelFont", "labelFontSize" },
-            { "textFont", "fontSizeLarge" }, { "textFont", "fontSizeSmall" },
+            { "textFont", "fontSizeLarge" }, { "textFont", "fontSizeSmall" }, { "fieldFont", "fieldFontSize" },
         };
         for (const auto& [font, size] : fontSizes)
             if (e.hasAttribute (font) && ! e.hasAttribute (size))
                 problem (e, juce::String (font) + " without " + size);
+    }
+
+    void requireAll (const juce::XmlElement& w, std::initializer_list<const char*> attributes, const juce::String& kind)
+    {
+        for (auto* attribute : attributes)
+            if (! w.hasAttribute (attribute))
+                problem (w, kind + " without " + attribute + ": it does not show");
+    }
+
+    void checkKnob (const juce::XmlElement& w)
+    {
+        requireAll (w, { "knobBase", "knobTop", "labelFontColor", "labelFontSize" }, "knob");
+        if (! w.getBoolAttribute ("fieldHide"))
+            requireAll (w, { "fieldFontColor", "fieldFontSize" }, "knob");
+        if (w.hasAttribute ("arcBounds"))
+        {
+            requireAll (w, { "arcValueColor" }, "knob arc");
+            if (w.getDoubleAttribute ("arcWidth") <= 0.0)
+                problem (w, "knob arc without arcWidth: it draws nothing");
+        }
     }
 
     void checkWidget (const juce::XmlElement& w)
@@ -128,6 +149,10 @@ struct Lint
             if (! w.hasAttribute ("fontSize"))
                 problem (w, "label without fontSize: its text is 0.1 high");
         }
+        if (name.startsWith ("knob"))
+            checkKnob (w);
+        if (name.startsWith ("readout") && w.getChildByName ("Widget") == nullptr)
+            requireAll (w, { "fontColor", "fontSize" }, "readout");
         if (name.startsWith ("line"))
         {
             if (w.getDoubleAttribute ("lineThickness") <= 0.0)
@@ -202,6 +227,8 @@ TEST (BuiltInSkinLint, CatchesTheFaultsThatMakeControlsInvisible)
         "<Widget name=\"labelLogo\" bounds=\"1, 2, 3, 4\" text=\"K\" font=\"_x.stf\"/>"
         "<Widget name=\"lineStatusTop\" color=\"FF00FF\"/>"
         "<Widget name=\"imgBackground\" image4=\"bg/none.png\"/>"
+        "<Widget name=\"knobX\" knobBase=\"k.svg\" knobCenter=\"1, 2\" arcBounds=\"0,0,9,9\" fieldFontSize=\"9\"/>"
+        "<Widget name=\"readoutX\" fontSize=\"9\"/>"
         "</KestrixDialog>"
         "<ScrollbarSkin backgroundColor=\"FF000000\" thumbColor=\"FF000000\"/>"));
     ASSERT_NE (layout, nullptr);
@@ -211,7 +238,10 @@ TEST (BuiltInSkinLint, CatchesTheFaultsThatMakeControlsInvisible)
                             "label without fontColor", "label without fontSize", "font without fontSize",
                             "line without lineThickness", "color is not an eight-digit colour",
                             "missing entry \"bg/none.png\"", "missing widget KestrixDialog/lineStatusBtm",
-                            "missing colour ScrollbarSkin/trackColor" })
+                            "missing colour ScrollbarSkin/trackColor", "knob without knobTop",
+                            "knob without labelFontColor", "knob without fieldFontColor", "knobCenter separates with",
+                            "knob arc without arcValueColor", "knob arc without arcWidth", "missing entry \"k.svg\"",
+                            "readout without fontColor" })
         EXPECT_TRUE (problems.contains (expected)) << expected << "\n" << problems;
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "skin/BVSEffectParam.h"
+#include "tests/support/MessagePump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
 
 namespace kx::test
 {
@@ -21,6 +26,24 @@ inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<fl
     return mouseEventAt (component, position, position, clicks, modifiers);
 }
 
+/** A mouse event at (x, y) in the component, as if it arose in `original` (the component itself
+    when null), at the given time. */
+inline juce::MouseEvent mouseAt (juce::Component& component, float x, float y, juce::ModifierKeys mods = {},
+                                 int clicks = 1, juce::Component* original = nullptr,
+                                 juce::Time time = juce::Time::getCurrentTime())
+{
+    return { juce::Desktop::getInstance().getMainMouseSource(), { x, y }, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &component, original != nullptr ? original : &component, time, { x, y }, time, clicks, false };
+}
+
+inline juce::MouseWheelDetails wheelDelta (float deltaX, float deltaY)
+{
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaX = deltaX;
+    wheel.deltaY = deltaY;
+    return wheel;
+}
+
 /** Holds the modifier keys that controls read as the current ones while it lives. */
 struct HeldKeys
 {
@@ -38,4 +61,26 @@ struct ChangeCounter : juce::ChangeListener
     juce::ChangeBroadcaster& broadcaster;
     int count = 0;
 };
+
+/** Records the event code of every change message a control sends. */
+struct ControlEventLog final : public juce::ChangeListener
+{
+    std::vector<int> codes;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override
+    {
+        codes.push_back (dynamic_cast<BVSEffectParam*> (source)->getLastEventCode());
+    }
+};
+
+/** The code of the last event the action led the control to send, or -1 when it sent none. */
+template <typename Action>
+int lastEventOf (juce::ChangeBroadcaster& control, Action&& action)
+{
+    ControlEventLog log;
+    control.addChangeListener (&log);
+    action();
+    pumpMessages (30);
+    control.removeChangeListener (&log);
+    return log.codes.empty() ? -1 : log.codes.back();
+}
 } // namespace kx::test
