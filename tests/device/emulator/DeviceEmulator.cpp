@@ -1,8 +1,11 @@
 #include "tests/device/emulator/DeviceEmulator.h"
 
+#include "device/sysex/IrDumpCodec.h"
 #include "device/sysex/SysExFrame.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace kx::test
 {
@@ -63,6 +66,53 @@ int DeviceEmulator::getFramesReceived() const
 {
     const std::lock_guard<std::mutex> guard (lock);
     return framesReceived;
+}
+
+void DeviceEmulator::editGen3 (const std::function<void (Gen3EmulatorState&)>& edit)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    edit (gen3);
+}
+
+Gen3EmulatorState DeviceEmulator::getGen3() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return gen3;
+}
+
+int DeviceEmulator::getCommandCount() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return commandsReceived;
+}
+
+void DeviceEmulator::setIrWords (const std::vector<juce::uint32>& words)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    irWords = words;
+}
+
+std::vector<juce::uint32> DeviceEmulator::makeIrWords (int count, juce::uint32 seed)
+{
+    std::vector<juce::uint32> words ((size_t) count);
+    for (auto& w : words)
+        w = (seed = seed * 1664525u + 1013904223u);
+    return words;
+}
+
+void DeviceEmulator::answerIrRead (Response& response) const
+{
+    const auto words = std::span<const juce::uint32> (irWords);
+    juce::MidiMessage m;
+    buildIrDump7AHeader (m, 0x3FFF, (juce::uint32) words.size(), model);
+    response.replies.push_back (m);
+    for (size_t at = 0; at < words.size(); at += irdump::maxWordsPerFrame)
+    {
+        buildIrDump7AData (m, words.subspan (at, std::min<size_t> (irdump::maxWordsPerFrame, words.size() - at)), model);
+        response.replies.push_back (m);
+    }
+    buildIrDump7AEnd (m, xorOfWords (words), model);
+    response.replies.push_back (m);
 }
 
 juce::MidiMessage DeviceEmulator::frame (int function, const std::vector<juce::uint8>& payload) const
@@ -175,6 +225,18 @@ DeviceEmulator::Response DeviceEmulator::receive (const juce::MidiMessage& messa
             response.replies.push_back (makeStatusReply());
         else if (function == 0x01 && (model == sysex::modelPell4 || model == sysex::modelOstra4))
             response.replies = blockProtocol.respond (message);
+        else if (function == 0x40)
+            answerIrRead (response);
+        else if (function == 0x01 && model >= 16 && model <= 18)
+        {
+            const int index = commandsReceived++;
+            if (index == faults.vanishCommand)
+                response.vanish = true;
+            else if (std::find (faults.dropCommands.begin(), faults.dropCommands.end(), index) == faults.dropCommands.end())
+                response.replies.push_back (gen3.answer (message, model));
+        }
+        else
+            response.replies.push_back (makeAck (function, unknownRequestCode));
         return response;
     }
 

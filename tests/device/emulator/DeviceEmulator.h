@@ -1,18 +1,24 @@
 #pragma once
 
 #include "tests/device/emulator/BlockProtocolResponder.h"
+#include "tests/device/emulator/Gen3EmulatorState.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 namespace kx::test
 {
 /** A processor as seen from the wire: answers version (0x08) and status (0x47) requests
-    with configurable content and acknowledges (0x64) every frame of an IR dump (the 0x7A
-    and 0x5A forms) after checking its checksum, keeping the received dump for the test.
+    with configurable content, acknowledges (0x64) every frame of an IR dump (the 0x7A
+    and 0x5A forms) after checking its checksum, keeping the received dump for the test,
+    answers an IR read request (0x40) with a 0x7A transfer of its current IR, and the
+    third-generation models answer their function-0x01 commands (Gen3EmulatorState). Every
+    reply carries the emulator's model byte; any other request gets an acknowledgement with
+    result `unknownRequestCode`, so that no transaction waits for its time-out.
 
     Transport-free: `receive` takes one frame and says what to answer, after how long, and
     whether the port should vanish. The in-process MIDI fake and the pseudo-terminal program
@@ -23,6 +29,7 @@ class DeviceEmulator
 public:
     static constexpr int corruptFrameCode = 2;    // result code for a frame with a bad checksum
     static constexpr int dumpChecksumCode = 3;    // result code for an end frame that does not match the words
+    static constexpr int unknownRequestCode = 4;  // result code for a request the device does not know
 
     struct VersionContent
     {
@@ -42,6 +49,9 @@ public:
         int badChecksumFrame = -1;  // answers this frame with a corrupt checksum
         int vanishFrame = -1;       // the port vanishes when this frame arrives
         int delayMs = 0;            // every answer comes this late
+        // Function-0x01 requests count from 0:
+        std::vector<int> dropCommands;  // these requests get no answer
+        int vanishCommand = -1;         // the port vanishes when this request arrives
     };
 
     struct Response
@@ -72,6 +82,15 @@ public:
 
     Response receive (const juce::MidiMessage& frame);
 
+    /** Changes the third-generation content under the emulator's lock. */
+    void editGen3 (const std::function<void (Gen3EmulatorState&)>& edit);
+    Gen3EmulatorState getGen3() const;
+    int getCommandCount() const;
+
+    /** The words of the IR that an IR read request transfers. */
+    void setIrWords (const std::vector<juce::uint32>& words);
+    static std::vector<juce::uint32> makeIrWords (int count, juce::uint32 seed);
+
     juce::uint8 getModel() const noexcept { return model; }
     /** The Pell4 / Ostra4 block protocol (function 0x01 of models 20 and 21). */
     BlockProtocolResponder& getBlockProtocol() noexcept { return blockProtocol; }
@@ -87,6 +106,7 @@ public:
 private:
     juce::MidiMessage frame (int function, const std::vector<juce::uint8>& payload) const;
     void takeDumpFrame (const juce::uint8* bytes, int size, int function);
+    void answerIrRead (Response& response) const;
 
     const juce::uint8 model;
     mutable std::mutex lock;
@@ -98,5 +118,8 @@ private:
     std::array<int, 128> requestCounts {};
     int framesReceived = 0;
     BlockProtocolResponder blockProtocol;
+    Gen3EmulatorState gen3;
+    int commandsReceived = 0;
+    std::vector<juce::uint32> irWords = makeIrWords (2048, 7);
 };
 } // namespace kx::test
