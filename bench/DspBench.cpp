@@ -109,7 +109,7 @@ void MinimumPhase_16384 (benchmark::State& state)
     }
 }
 
-void Biquad_HighPassLowPass_4Sections (benchmark::State& state)
+std::vector<kx::BiquadSection> highPassLowPassSections()
 {
     // Slope 3 on both sides: two second-order sections each.
     std::vector<kx::BiquadSection> sections (4);
@@ -120,11 +120,30 @@ void Biquad_HighPassLowPass_4Sections (benchmark::State& state)
         sections[(size_t) i].Q = kx::slopeQs[3][i % 2];
         kx::designBiquad (sections[(size_t) i]);
     }
+    return sections;
+}
+
+void Biquad_HighPassLowPass_4Sections (benchmark::State& state)
+{
+    auto sections = highPassLowPassSections();
     auto ir = noise (size, 4);
     for (auto _ : state)
     {
         for (auto& section : sections)
             kx::runBiquad (section, ir.data());
+        benchmark::DoNotOptimize (ir.data());
+    }
+}
+
+// The same four sections in one sweep over the IR, as the mix thread runs them.
+void Biquad_HighPassLowPass_4SectionsInOneSweep (benchmark::State& state)
+{
+    auto sections = highPassLowPassSections();
+    kx::BiquadSection* chain[] = { &sections[0], &sections[1], &sections[2], &sections[3] };
+    auto ir = noise (size, 4);
+    for (auto _ : state)
+    {
+        kx::runBiquadChain (chain, 4, ir.data());
         benchmark::DoNotOptimize (ir.data());
     }
 }
@@ -136,3 +155,4 @@ BENCHMARK (FFT_RealOnly_Kestrix)->Unit (benchmark::kMicrosecond);
 BENCHMARK (FFT_RealOnly_FFTW)->Unit (benchmark::kMicrosecond);
 BENCHMARK (MinimumPhase_16384)->Arg (0)->Arg (5)->Unit (benchmark::kMicrosecond);
 BENCHMARK (Biquad_HighPassLowPass_4Sections)->Unit (benchmark::kMicrosecond);
+BENCHMARK (Biquad_HighPassLowPass_4SectionsInOneSweep)->Unit (benchmark::kMicrosecond);

@@ -1,8 +1,10 @@
-// The mix thread's heavy passes. A full parallel remix of four slots (minimum phase, high-pass
-// and low-pass per slot, the global EQ, both traces) against the thread's 100 ms period; and a
-// serial mix of four slots, as the thread does it, against the literal direct form that
-// convolves to 32768 outputs per stage, in the same run.
+// The mix thread's heavy passes. A full parallel remix of four changed slots (reference
+// compensation, minimum phase, phase, high-pass and low-pass, delay per slot, the global EQ,
+// both traces), to be read against the 16384-point transforms of DspBench in the same run
+// (--benchmark_filter='MixThread_Full|FFT_Complex'); and a serial mix of four slots, as the
+// thread does it, against the literal direct form that convolves to 32768 outputs per stage.
 #include "engine/dsp/IRProcessor.h"
+#include "engine/loader/LoadedIR.h"
 #include "engine/mix/IRMixThread.h"
 #include "engine/mix/SlotMixer.h"
 #include "engine/session/SessionModel.h"
@@ -17,17 +19,26 @@ namespace
 using kx::mixtest::decayingNoise;
 constexpr int irLength = kx::mixtest::N;
 
-void BM_MixThread_FullParallelRemixOfFourMinimumPhaseSlots (benchmark::State& state)
+/** Four loaded slots and a reference, every slot and the global EQ in processing mode 3, the
+    slots with high-pass, low-pass, delay and (slots 1 and 3) inverted phase. */
+void setUpFullSession (kx::SessionModel& session, double dephase, benchmark::State& state)
 {
     // Processing mode 3 has no setter of its own: it comes with a session document.
-    kx::SessionModel session;
     juce::XmlElement document ("kestrix-session");
     session.writeXml (document);
     for (auto* element : document.getChildIterator())
         element->setAttribute ("processingMode", 3);
     session.readXml (&document);
 
-    for (int slot = 0; slot < 4; ++slot)
+    kx::LoadedIR reference;
+    reference.path = "/irs/reference.wav";
+    reference.loaded = true;
+    reference.sampleCount = 4096;
+    reference.samples = kx::mixtest::toBlock (decayingNoise (9, 4096));
+    session.setSlotIR (kx::IRMixThread::referenceSlot, &reference, false);
+
+    const double delays[] = { 0.0, 0.5, -0.25, 2.0 };
+    for (int slot = 0; slot < kx::IRMixThread::mixSlots; ++slot)
     {
         const auto samples = decayingNoise ((unsigned) slot + 1, 8192);
         session.setSlotSamples (slot, { samples.data(), samples.size() * sizeof (double) });
@@ -35,16 +46,24 @@ void BM_MixThread_FullParallelRemixOfFourMinimumPhaseSlots (benchmark::State& st
         session.setLowSlope (slot, 3);
         session.setHighCut (slot, 8000.0);
         session.setHighSlope (slot, 3);
-        session.setSlotDephase (slot, (double) state.range (0));  // smoothing adds two transforms
+        session.setSlotDephase (slot, dephase);  // smoothing adds its own transforms
+        session.setSlotDelay (slot, delays[slot]);
+        session.setSlotPhaseInverted (slot, slot % 2 == 1);
     }
     session.setLowCut (-1, 60.0);
     session.setLowSlope (-1, 1);
     session.setHighCut (-1, 12000.0);
     session.setHighSlope (-1, 1);
-    if (session.getGlobalProcessingMode() != 3)
-        state.SkipWithError ("the session did not take processing mode 3");
+    if (session.getGlobalProcessingMode() != 3 || ! session.isReferenceActive())
+        state.SkipWithError ("the session did not take processing mode 3 and the reference");
+}
 
+void BM_MixThread_FullParallelRemixOfFourChangedSlots (benchmark::State& state)
+{
+    kx::SessionModel session;
+    setUpFullSession (session, (double) state.range (0), state);
     kx::IRMixThread mixThread (session);
+    mixThread.updateReferenceFilter();
     for (auto _ : state)
     {
         for (int slot = 0; slot < kx::IRMixThread::mixSlots; ++slot)
@@ -54,7 +73,7 @@ void BM_MixThread_FullParallelRemixOfFourMinimumPhaseSlots (benchmark::State& st
         mixThread.publishTraces();
     }
 }
-BENCHMARK (BM_MixThread_FullParallelRemixOfFourMinimumPhaseSlots)->Arg (0)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_MixThread_FullParallelRemixOfFourChangedSlots)->Arg (0)->Arg (2)->Unit (benchmark::kMillisecond);
 
 std::vector<std::vector<double>> serialSlots()
 {

@@ -1,5 +1,6 @@
 #include "engine/dsp/BiquadSection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -34,16 +35,8 @@ namespace
     void slopeRow (const int (&types)[numSlopes][sectionsPerSlope], int slope,
                    double& Q1, int& type1, double& Q2, int& type2)
     {
-        if (slope < 0 || slope >= numSlopes)
-        {
-            Q1 = Q2 = 1.0;
-            type1 = type2 = BiquadSection::passThrough;
-            return;
-        }
-        Q1 = slopeQs[slope][0];
-        Q2 = slopeQs[slope][1];
-        type1 = types[slope][0];
-        type2 = types[slope][1];
+        getSlopeSection (types, slope, 0, Q1, type1);
+        getSlopeSection (types, slope, 1, Q2, type2);
     }
 } // namespace
 
@@ -111,24 +104,84 @@ void designBiquad (BiquadSection& section)
     normaliseBiquad (section, record);
 }
 
+namespace
+{
+    /** A section's coefficients and state held in locals while a block runs, so the sample
+        loop keeps them in registers. */
+    struct RunningSection
+    {
+        void load (const BiquadSection& s)
+        {
+            b0 = s.b0; b1 = s.b1; b2 = s.b2; na1 = s.na1; na2 = s.na2; s1 = s.s1; s2 = s.s2;
+        }
+
+        double process (double x)
+        {
+            const double y = b0 * x + s1;
+            s1 = b1 * x + na1 * y + s2;
+            s2 = b2 * x + na2 * y;
+            return y;
+        }
+
+        void storeState (BiquadSection& s) const
+        {
+            s.s1 = s1;
+            s.s2 = s2;
+        }
+
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, na1 = 0.0, na2 = 0.0, s1 = 0.0, s2 = 0.0;
+    };
+
+    // Each section's recursion waits on its own previous output only, so the processor
+    // overlaps the sections that share one sweep.
+    template <int count>
+    void sweep (BiquadSection* const* sections, double* ir)
+    {
+        RunningSection running[count];
+        for (int s = 0; s < count; ++s)
+            running[s].load (*sections[s]);
+        for (int i = 0; i < biquadBlockSize; ++i)
+        {
+            double x = ir[i];
+            for (auto& section : running)
+                x = section.process (x);
+            ir[i] = x;
+        }
+        for (int s = 0; s < count; ++s)
+            running[s].storeState (*sections[s]);
+    }
+} // namespace
+
 void runBiquad (BiquadSection& section, double* ir)
 {
-    if (ir == nullptr)
+    BiquadSection* sections[] = { &section };
+    runBiquadChain (sections, 1, ir);
+}
+
+void runBiquadChain (BiquadSection* const* sections, int count, double* ir)
+{
+    if (ir == nullptr || sections == nullptr)
         return;
 
-    const double b0 = section.b0, b1 = section.b1, b2 = section.b2;
-    const double na1 = section.na1, na2 = section.na2;
-    double s1 = section.s1, s2 = section.s2;
-    for (int i = 0; i < biquadBlockSize; ++i)
-    {
-        const double x = ir[i];
-        const double y = b0 * x + s1;
-        s1 = b1 * x + na1 * y + s2;
-        s2 = b2 * x + na2 * y;
-        ir[i] = y;
-    }
-    section.s1 = s1;
-    section.s2 = s2;
+    // Up to four sections per sweep keep their values in registers.
+    for (; count > 0; sections += 4, count -= 4)
+        switch (std::min (count, 4))
+        {
+            case 1:  sweep<1> (sections, ir); break;
+            case 2:  sweep<2> (sections, ir); break;
+            case 3:  sweep<3> (sections, ir); break;
+            default: sweep<4> (sections, ir); break;
+        }
+}
+
+void getSlopeSection (const int (&types)[numSlopes][sectionsPerSlope], int slope, int column, double& Q, int& type)
+{
+    // The session stores any index it is given; beyond the table's ends an index means the
+    // gentlest or the steepest slope there is, never no filter at all.
+    slope = std::clamp (slope, 0, numSlopes - 1);
+    column = std::clamp (column, 0, sectionsPerSlope - 1);
+    Q = slopeQs[slope][column];
+    type = types[slope][column];
 }
 
 void getLowPassSlope (int slope, double& Q1, int& type1, double& Q2, int& type2)

@@ -42,6 +42,10 @@ void designBiquad (BiquadSection& section);
     the section from one call to the next. Nothing happens without an IR. */
 void runBiquad (BiquadSection& section, double* ir);
 
+/** runBiquad with each of count sections in order, in as few sweeps over the IR as it can
+    (the same result). */
+void runBiquadChain (BiquadSection* const* sections, int count, double* ir);
+
 void setBiquadIdentity (BiquadCoefficients& record);
 void designHighPassCoeffs (BiquadCoefficients& record, double Q, double frequency);
 void designLowPassCoeffs (BiquadCoefficients& record, double Q, double frequency);
@@ -54,8 +58,8 @@ void designBiquadVariant (const BiquadSection& section, BiquadCoefficients& reco
 /** Stores a raw design in the section: b / a0, -a1 / a0, -a2 / a0, and a0 itself. */
 void normaliseBiquad (BiquadSection& section, const BiquadCoefficients& record);
 
-/** The first two sections of a slope row (slope 0..5). An index outside the table yields
-    two pass-through entries (type 0, Q 1). */
+/** The first two sections of a slope row (slope 0..5). An index below the table reads as
+    row 0 and one above it as row 5. */
 void getLowPassSlope (int slope, double& Q1, int& type1, double& Q2, int& type2);
 void getHighPassSlope (int slope, double& Q1, int& type1, double& Q2, int& type2);
 
@@ -63,4 +67,8 @@ void getHighPassSlope (int slope, double& Q1, int& type1, double& Q2, int& type2
 extern const int highPassSlopeTypes[numSlopes][sectionsPerSlope];
 extern const int lowPassSlopeTypes[numSlopes][sectionsPerSlope];
 extern const double slopeQs[numSlopes][sectionsPerSlope];
+
+/** Type and Q of section `column` (0..2) of a row of one of the type tables above, the slope
+    index read as by getLowPassSlope. */
+void getSlopeSection (const int (&types)[numSlopes][sectionsPerSlope], int slope, int column, double& Q, int& type);
 } // namespace kx

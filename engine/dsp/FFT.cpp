@@ -44,10 +44,10 @@ void FFT::perform (const Complex* input, Complex* output, bool inverse) const no
         instance->perform (input, output, inverse);
 }
 
-void FFT::performRealOnlyForwardTransform (double* data) const noexcept
+void FFT::performRealOnlyForwardTransform (double* data, bool onlyNonNegativeFrequencies) const noexcept
 {
     if (instance != nullptr)
-        instance->performRealOnlyForwardTransform (data);
+        instance->performRealOnlyForwardTransform (data, onlyNonNegativeFrequencies);
 }
 
 void FFT::performRealOnlyInverseTransform (double* data) const noexcept

@@ -22,7 +22,7 @@ public:
     public:
         virtual ~Instance() = default;
         virtual void perform (const Complex* input, Complex* output, bool inverse) noexcept = 0;
-        virtual void performRealOnlyForwardTransform (double* data) noexcept = 0;
+        virtual void performRealOnlyForwardTransform (double* data, bool onlyNonNegativeFrequencies) noexcept = 0;
         virtual void performRealOnlyInverseTransform (double* data) noexcept = 0;
     };
 
@@ -56,8 +56,9 @@ public:
     void perform (const Complex* input, Complex* output, bool inverse) const noexcept;
 
     /** data holds size real values and has room for 2 x size doubles; on return it holds the
-        full complex spectrum, interleaved real and imaginary. */
-    void performRealOnlyForwardTransform (double* data) const noexcept;
+        full complex spectrum, interleaved real and imaginary, or with onlyNonNegativeFrequencies
+        just values 0 to size/2 (the rest follow by symmetry and are left undefined). */
+    void performRealOnlyForwardTransform (double* data, bool onlyNonNegativeFrequencies = false) const noexcept;
 
     /** data holds a complex spectrum of which values 0 to size/2 are used (the rest is made
         Hermitian first); on return data[0 .. size-1] hold the real parts of the scaled inverse

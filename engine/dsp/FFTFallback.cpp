@@ -40,6 +40,7 @@ FFTFallback::FFTFallback (int order)
     : forwardPlan (1 << std::clamp (order, 0, maxOrder), false),
       inversePlan (forwardPlan.getSize(), true),
       halfForwardPlan (std::max (forwardPlan.getSize() / 2, 1), false),
+      halfInversePlan (halfForwardPlan.getSize(), true),
       size (forwardPlan.getSize()),
       scratch ((size_t) size)
 {
@@ -69,7 +70,7 @@ void FFTFallback::perform (const Complex* input, Complex* output, bool inverse) 
     performLocked (input, output, inverse);
 }
 
-void FFTFallback::performRealOnlyForwardTransform (double* data) noexcept
+void FFTFallback::performRealOnlyForwardTransform (double* data, bool onlyNonNegativeFrequencies) noexcept
 {
     if (size == 1)
         return;
@@ -95,8 +96,9 @@ void FFTFallback::performRealOnlyForwardTransform (double* data) noexcept
         const auto w = forwardPlan.twiddle (k);
         spectrum[k] = { evenR + (oddR * w.real() - oddI * w.imag()), evenI + (oddR * w.imag() + oddI * w.real()) };
     }
-    for (int k = half + 1; k < size; ++k)
-        spectrum[k] = std::conj (spectrum[size - k]);
+    if (! onlyNonNegativeFrequencies)
+        for (int k = half + 1; k < size; ++k)
+            spectrum[k] = std::conj (spectrum[size - k]);
 }
 
 void FFTFallback::performRealOnlyInverseTransform (double* data) noexcept
@@ -104,16 +106,36 @@ void FFTFallback::performRealOnlyInverseTransform (double* data) noexcept
     if (size == 1)
         return;
 
+    // After the Hermitian fill the spectrum is that of a real signal, except for the imaginary
+    // parts of bin 0 and of bin N/2 (which the fill negates): they add only the imaginary
+    // output (b0 - bHalf (-1)^n) / N. The real signal takes one inverse transform of half the
+    // size: its even samples as real parts, its odd samples as imaginary parts.
     ScopedSpinLock hold (lock);
+    const int half = size / 2;
     auto* spectrum = reinterpret_cast<Complex*> (data);
-    for (int i = size / 2; i < size; ++i)
-        spectrum[i] = std::conj (spectrum[size - i]);
+    const double b0 = spectrum[0].imag(), bHalf = spectrum[half].imag();
+    const double a0 = spectrum[0].real(), aHalf = spectrum[half].real();
 
-    performLocked (spectrum, scratch.data(), true);
+    // E[k] = (X[k] + X[k + N/2]) / 2 and O[k] = (X[k] - X[k + N/2]) / 2 x e^(2 pi i k / N) are
+    // the spectra of the even and odd samples, with X[k + N/2] = conj X[N/2 - k].
+    scratch[0] = { 0.5 * (a0 + aHalf), 0.5 * (a0 - aHalf) };
+    for (int k = 1; k < half; ++k)
+    {
+        const double xr = spectrum[k].real(), xi = spectrum[k].imag();
+        const double yr = spectrum[half - k].real(), yi = -spectrum[half - k].imag();
+        const double evenR = 0.5 * (xr + yr), evenI = 0.5 * (xi + yi);
+        const double dR = 0.5 * (xr - yr), dI = 0.5 * (xi - yi);
+        const auto w = inversePlan.twiddle (k);
+        const double oddR = dR * w.real() - dI * w.imag(), oddI = dR * w.imag() + dI * w.real();
+        scratch[(size_t) k] = { evenR - oddI, evenI + oddR };  // E + i O
+    }
+    halfInversePlan.perform (scratch.data(), spectrum);
+
+    const double scale = 1.0 / half, imagScale = 1.0 / size;
     for (int i = 0; i < size; ++i)
     {
-        data[i] = scratch[(size_t) i].real();
-        data[size + i] = scratch[(size_t) i].imag();
+        data[i] *= scale;
+        data[size + i] = (b0 - (i % 2 == 0 ? bHalf : -bHalf)) * imagScale;
     }
 }
 } // namespace BVS::dsp

@@ -26,7 +26,7 @@ public:
     explicit FFTFallback (int order);
 
     void perform (const Complex* input, Complex* output, bool inverse) noexcept override;
-    void performRealOnlyForwardTransform (double* data) noexcept override;
+    void performRealOnlyForwardTransform (double* data, bool onlyNonNegativeFrequencies) noexcept override;
     void performRealOnlyInverseTransform (double* data) noexcept override;
 
 private:
@@ -36,7 +36,7 @@ private:
 
     std::atomic<int> lock { 0 };
     FFTPlan forwardPlan, inversePlan;
-    FFTPlan halfForwardPlan;  // the real-only forward transform's half-size transform
+    FFTPlan halfForwardPlan, halfInversePlan;  // the half-size transforms of the real-only ones
     int size;
     std::vector<Complex> scratch;  // the real-only transforms' complex work values
 };

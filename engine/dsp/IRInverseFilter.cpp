@@ -36,6 +36,15 @@ void IRInverseFilter::setReference (const double* samples, int /*count*/)
     for (int k = 0; k < irLength; ++k)
         input[(size_t) k] = { samples[k], 0.0 };
     fft.perform (input.data(), reference.data(), false);
+
+    // 1/H = conj (H) / |H|^2, made once per reference (every IR is divided by the same one),
+    // except where that is undefined or would overflow.
+    for (int k = 0; k < irLength; ++k)
+    {
+        const auto H = reference[(size_t) k];
+        const double power = std::norm (H);
+        reciprocal[(size_t) k] = (power > 0.0 && std::isfinite (power)) ? std::conj (H) / power : Complex {};
+    }
     hasReference = true;
 }
 
@@ -44,21 +53,20 @@ void IRInverseFilter::apply (double* ir)
     if (ir == nullptr || ! hasReference)
         return;
 
-    for (int k = 0; k < irLength; ++k)
-        input[(size_t) k] = { ir[k], 0.0 };
-    fft.perform (input.data(), work.data(), false);
-
-    for (int k = 0; k < irLength; ++k)
+    // Both the IR and the reference are real, so their quotient's spectrum is Hermitian: bins
+    // 0 to N/2 carry it, in and out through the real-only transforms.
+    auto* data = reinterpret_cast<double*> (work.data());
+    std::copy (ir, ir + irLength, data);
+    fft.performRealOnlyForwardTransform (data, true);
+    // (Plain doubles: complex temporaries here cost the compiler a trip through memory.)
+    const auto* R = reinterpret_cast<const double*> (reciprocal.data());
+    auto* result = reinterpret_cast<double*> (product.data());
+    for (int k = 0; k <= irLength; k += 2)
     {
-        const auto H = reference[(size_t) k];
-        const double power = std::norm (H);
-        // 1/H = conj (H) / |H|^2, except where that is undefined or would overflow.
-        reciprocal[(size_t) k] = (power > 0.0 && std::isfinite (power)) ? std::conj (H) / power : Complex {};
-        const auto X = work[(size_t) k], R = reciprocal[(size_t) k];
-        product[(size_t) k] = { X.real() * R.real() - X.imag() * R.imag(), X.real() * R.imag() + X.imag() * R.real() };
+        result[k] = data[k] * R[k] - data[k + 1] * R[k + 1];
+        result[k + 1] = data[k] * R[k + 1] + data[k + 1] * R[k];
     }
-    fft.perform (product.data(), work.data(), true);
-    for (int k = 0; k < irLength; ++k)
-        ir[k] = work[(size_t) k].real();
+    fft.performRealOnlyInverseTransform (result);
+    std::copy (result, result + irLength, ir);
 }
 } // namespace kx

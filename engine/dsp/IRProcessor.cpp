@@ -14,6 +14,9 @@ namespace
     // Natural log of a dB figure with the product's rounded 8.686 dB per neper (not 20 / ln 10).
     constexpr double dbPerNeper = 8.686;
 
+    // 20 log10 (m) / 8.686 as one factor on the natural logarithm, which is much quicker.
+    constexpr double logMagnitudeScale = 20.0 / std::numbers::ln10 / dbPerNeper;
+
     // A magnitude of exactly 0 has no logarithm: it counts as 1e-12.
     constexpr double silentMagnitude = 1e-12;
 
@@ -155,22 +158,30 @@ bool IRProcessor::makeMinimumPhase (double* ir, double dephase)
             break;
         }
     const int start = std::clamp (onset - 2, 0, maxOnsetRemoval);
+    forwardTransform (ir + start, irLength - start);
 
-    for (int n = 0; n < irLength; ++n)
-        work[(size_t) n] = { n + start < irLength ? ir[n + start] : 0.0, 0.0 };
-    fft.perform (work.data(), spectrum.data(), false);
-
-    for (int k = 0; k < irLength; ++k)
+    auto* logMagnitude = realView (work);
+    for (int k = 0; k <= half; ++k)
     {
         double power = std::norm (spectrum[(size_t) k]);
         if (power == 0.0)
             power = silentMagnitude * silentMagnitude;
-        work[(size_t) k] = { 10.0 * std::log10 (power) / dbPerNeper, 0.0 };
+        logMagnitude[k] = 0.5 * logMagnitudeScale * std::log (power);
     }
-    minimumPhaseFromLogMagnitude (true);
 
     if (dephase > 0.0)
+    {
+        // The smoothing reads only the magnitude of the minimum-phase spectrum, and that is
+        // exp of the log-magnitude above (the real part of the cepstrum's transform): no need
+        // to build the spectrum itself first.
+        for (int k = 0; k <= half; ++k)
+            spectrum[(size_t) k] = std::exp (logMagnitude[k]);
         smoothMagnitude (dephase);
+    }
+    else
+    {
+        minimumPhaseFromLogMagnitude();
+    }
 
     spectrumToIr (ir);
     return true;
@@ -181,9 +192,7 @@ void IRProcessor::applyDephase (double* ir, double dephase)
     if (ir == nullptr || ! (dephase > 0.0))
         return;
 
-    for (int n = 0; n < irLength; ++n)
-        work[(size_t) n] = { ir[n], 0.0 };
-    fft.perform (work.data(), spectrum.data(), false);
+    forwardTransform (ir, irLength);
     smoothMagnitude (dephase);
     spectrumToIr (ir);
 }
@@ -196,11 +205,20 @@ double IRProcessor::smoothingCoefficient (double dephase, int bin)
 
 void IRProcessor::smoothMagnitude (double dephase)
 {
-    for (int k = 0; k < irLength; ++k)
-        magnitude[(size_t) k] = std::abs (spectrum[(size_t) k]);
-
     for (int k = 0; k <= half; ++k)
-        coefficients[(size_t) k] = smoothingCoefficient (dephase, k);
+    {
+        const auto bin = spectrum[(size_t) k];
+        const double m = std::sqrt (bin.real() * bin.real() + bin.imag() * bin.imag());
+        magnitude[(size_t) k] = std::isfinite (m) ? m : std::abs (bin);  // std::abs never overflows
+    }
+
+    // The coefficients depend on the amount only; a slot keeps its amount from pass to pass.
+    if (dephase != coefficientsDephase)
+    {
+        for (int k = 0; k <= half; ++k)
+            coefficients[(size_t) k] = smoothingCoefficient (dephase, k);
+        coefficientsDephase = dephase;
+    }
 
     // Two one-pole passes over the bins, forwards and backwards, averaged.
     double r = magnitude[0];
@@ -210,43 +228,54 @@ void IRProcessor::smoothMagnitude (double dephase)
         smoothed[(size_t) k] = r;
     }
     r = 0.0;
+    auto* logMagnitude = realView (work);
     for (int k = half; k >= 0; --k)
     {
         r = (1.0 - coefficients[(size_t) k]) * magnitude[(size_t) k] + coefficients[(size_t) k] * r;
-        smoothed[(size_t) k] = 0.5 * smoothed[(size_t) k] + 0.5 * r;
+        const double s = 0.5 * smoothed[(size_t) k] + 0.5 * r;
+        logMagnitude[k] = logMagnitudeScale * std::log (s == 0.0 ? silentMagnitude : s);
     }
+    minimumPhaseFromLogMagnitude();
+}
+
+void IRProcessor::forwardTransform (const double* samples, int count)
+{
+    auto* data = realView (spectrum);
+    std::copy (samples, samples + count, data);
+    std::fill (data + count, data + irLength, 0.0);
+    fft.performRealOnlyForwardTransform (data, true);
+}
+
+void IRProcessor::minimumPhaseFromLogMagnitude()
+{
+    // The log-magnitude is real and even, so its cepstrum is real and even too: the real parts
+    // of its forward transform over N. Folded causal it stays real, so its transform is
+    // Hermitian and only bins 0 to N/2 are made.
+    auto* logMagnitude = realView (work);
+    for (int k = 1; k < half; ++k)
+        logMagnitude[irLength - k] = logMagnitude[k];
+    fft.performRealOnlyForwardTransform (logMagnitude, true);
+
+    const auto* transformed = work.data();
+    auto* folded = realView (cepstrum);
+    for (int n = 0; n <= half; ++n)
+        folded[n] = transformed[(size_t) n].real() / irLength * foldWindow[(size_t) n];
+    std::fill (folded + half + 1, folded + irLength, 0.0);
+    fft.performRealOnlyForwardTransform (folded, true);
 
     for (int k = 0; k <= half; ++k)
     {
-        const double s = smoothed[(size_t) k] == 0.0 ? silentMagnitude : smoothed[(size_t) k];
-        work[(size_t) k] = { 20.0 * std::log10 (s) / dbPerNeper, 0.0 };
-    }
-    for (int k = 1; k < half; ++k)
-        work[(size_t) (irLength - k)] = work[(size_t) k];
-
-    minimumPhaseFromLogMagnitude (false);
-}
-
-void IRProcessor::minimumPhaseFromLogMagnitude (bool keepCepstrumImaginary)
-{
-    fft.perform (work.data(), cepstrum.data(), true);
-    for (int k = 0; k < irLength; ++k)
-    {
-        auto& c = cepstrum[(size_t) k];
-        c = { c.real() * foldWindow[(size_t) k], keepCepstrumImaginary ? c.imag() : 0.0 };
-    }
-    fft.perform (cepstrum.data(), spectrum.data(), false);
-    for (auto& bin : spectrum)
-    {
+        const auto bin = cepstrum[(size_t) k];
         const double gain = std::exp (bin.real());
-        bin = { gain * std::cos (bin.imag()), gain * std::sin (bin.imag()) };
+        spectrum[(size_t) k] = { gain * std::cos (bin.imag()), gain * std::sin (bin.imag()) };
     }
 }
 
 void IRProcessor::spectrumToIr (double* ir)
 {
-    fft.perform (spectrum.data(), work.data(), true);
-    for (int n = 0; n < irLength; ++n)
-        ir[n] = work[(size_t) n].real();
+    // The spectrum is Hermitian: the real-only inverse reads bins 0 to N/2 and gives the real parts.
+    auto* data = realView (spectrum);
+    fft.performRealOnlyInverseTransform (data);
+    std::copy (data, data + irLength, ir);
 }
 } // namespace kx

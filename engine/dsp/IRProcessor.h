@@ -53,8 +53,9 @@ public:
         magnitude. */
     void applyDephase (double* ir, double dephase);
 
-    /** The smoothing step shared by the two above: it reads the spectrum of the last forward
-        transform and leaves there the minimum-phase spectrum of the smoothed magnitude. */
+    /** The smoothing step shared by the two above: it reads bins 0 to N/2 of the spectrum of
+        the last forward transform and leaves there the minimum-phase spectrum of the smoothed
+        magnitude (bins 0 to N/2; the rest follow by symmetry). */
     void smoothMagnitude (double dephase);
 
     /** The smoothing coefficient of a bin (0 to 8192): little smoothing at low bins, heavy
@@ -62,17 +63,24 @@ public:
     static double smoothingCoefficient (double dephase, int bin);
 
 private:
-    /** Turns the log-magnitude in `work` into the minimum-phase spectrum in `spectrum` through
-        the real cepstrum; the imaginary parts of the cepstrum are kept or cleared. */
-    void minimumPhaseFromLogMagnitude (bool keepCepstrumImaginary);
+    /** The spectrum of `count` samples followed by zeros, into `spectrum` (all 16384 bins). */
+    void forwardTransform (const double* samples, int count);
 
-    /** Writes the real parts of the inverse transform of `spectrum` into the IR. */
+    /** Turns the log-magnitude of bins 0 to N/2, held as real values at the start of `work`,
+        into bins 0 to N/2 of the minimum-phase spectrum in `spectrum` through the real cepstrum. */
+    void minimumPhaseFromLogMagnitude();
+
+    /** Writes the inverse transform of the Hermitian `spectrum` (bins 0 to N/2) into the IR. */
     void spectrumToIr (double* ir);
+
+    /** A complex array read as 2 x 16384 doubles, the layout of the real-only transforms. */
+    static double* realView (std::vector<Complex>& values) { return reinterpret_cast<double*> (values.data()); }
 
     std::vector<double> foldWindow;    // 1, 2 x 8191, 1, then 0: folds the cepstrum causal
     std::vector<double> coefficients;  // smoothing coefficients per bin
+    double coefficientsDephase = -1.0; // the amount they were made for (none yet)
     std::vector<double> magnitude;     // |X| per bin
-    std::vector<double> smoothed;      // forward pass, then the smoothed magnitude
+    std::vector<double> smoothed;      // the forward smoothing pass
     std::vector<Complex> work, cepstrum, spectrum;
     BVS::dsp::FFT fft;
 };

@@ -186,6 +186,7 @@ bool IRMixThread::processSlot (int slot, bool force)
 
     auto& target = slotIR[(size_t) slot];
     target.min = target.max = 0.0;
+    target.freqTraceStale = true;
     if (! fetchSamples (slot, target.sampleCount))
     {
         target.samples.clear();
@@ -204,8 +205,7 @@ bool IRMixThread::processSlot (int slot, bool force)
     applyProcessingMode (ir, settings.processingMode, settings.dephase);
     if (settings.phaseInverted)
         invertPhase (ir);
-    applyHighPass (ir, settings.lowCut, settings.lowSlope);
-    applyLowPass (ir, settings.highCut, settings.highSlope);
+    applyHighAndLowPass (ir, settings.lowCut, settings.lowSlope, settings.highCut, settings.highSlope);
     findMinMax (ir, target.min, target.max);
     applyDelay (ir, settings.delay, SlotFilters::extraDelay (settings));
     return true;
@@ -257,8 +257,7 @@ bool IRMixThread::remix()
 
     if (eq.processingMode > 1)
         applyProcessingMode (candidate.data(), eq.processingMode, 0.0);
-    applyHighPass (candidate.data(), eq.lowCut, eq.lowSlope);
-    applyLowPass (candidate.data(), eq.highCut, eq.highSlope);
+    applyHighAndLowPass (candidate.data(), eq.lowCut, eq.lowSlope, eq.highCut, eq.highSlope);
 
     if (! mixIsFinite())
         return false;
@@ -296,9 +295,12 @@ void IRMixThread::publishTraces()
     tracer.makeFreqTrace (mix.data(), stagedFreq[0].data());
     for (int slot = 0; slot < mixSlots; ++slot)
     {
-        const auto& processed = slotIR[(size_t) slot];
-        tracer.makeFreqTrace (processed.samples.empty() ? nullptr : processed.samples.data(),
-                              stagedFreq[(size_t) slot + 1].data());
+        // A slot's trace changes only when the slot was reprocessed.
+        auto& processed = slotIR[(size_t) slot];
+        if (processed.freqTraceStale)
+            tracer.makeFreqTrace (processed.samples.empty() ? nullptr : processed.samples.data(),
+                                  stagedFreq[(size_t) slot + 1].data());
+        processed.freqTraceStale = false;
     }
 
     const juce::ScopedLock hold (traceLock);
@@ -344,6 +346,12 @@ void IRMixThread::applyLowPass (double* ir, double frequency, int slope)
 {
     const juce::ScopedLock hold (filterLock);
     filters.applyLowPass (ir, frequency, slope);
+}
+
+void IRMixThread::applyHighAndLowPass (double* ir, double lowCut, int lowSlope, double highCut, int highSlope)
+{
+    const juce::ScopedLock hold (filterLock);
+    filters.applyHighAndLowPass (ir, lowCut, lowSlope, highCut, highSlope);
 }
 
 void IRMixThread::applyDelay (double* ir, double delayMs, int extraSamples)

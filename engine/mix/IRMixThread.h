@@ -111,6 +111,8 @@ public:
     void applyProcessingMode (double* ir, int mode, double dephase);
     void applyHighPass (double* ir, double frequency, int slope);
     void applyLowPass (double* ir, double frequency, int slope);
+    /** The two above in one sweep over the IR. */
+    void applyHighAndLowPass (double* ir, double lowCut, int lowSlope, double highCut, int highSlope);
     void applyDelay (double* ir, double delayMs, int extraSamples);
     static void invertPhase (double* ir) { SlotFilters::invertPhase (ir); }
 
@@ -120,6 +122,7 @@ private:
         std::vector<double> samples;  // processed IR, empty while the slot has no samples
         int sampleCount = 0;          // the source's length as it was when the samples were taken
         double min = 0.0, max = 0.0;  // range of the processed IR for its time trace
+        bool freqTraceStale = true;   // reprocessed since its frequency trace was made
     };
 
     /** Copies a slot's samples into sampleCopy, padded to 16384 doubles, and reads its source

@@ -78,15 +78,15 @@ namespace
 } // namespace
 
 SpectrumTracer::SpectrumTracer()
-    : input (irLength), output (irLength), fft (14)
+    : output (irLength), fft (14)
 {
 }
 
 void SpectrumTracer::transform (const double* ir)
 {
-    for (int n = 0; n < irLength; ++n)
-        input[(size_t) n] = { ir[n], 0.0 };
-    fft.perform (input.data(), output.data(), false);
+    auto* data = reinterpret_cast<double*> (output.data());
+    std::copy (ir, ir + irLength, data);
+    fft.performRealOnlyForwardTransform (data, true);
 }
 
 void SpectrumTracer::computePowerSpectrum (const double* ir, double* dB)

@@ -50,10 +50,10 @@ public:
     void makeFreqTrace (const double* ir, float* trace);
 
 private:
-    /** The forward transform of the IR into output. */
+    /** The forward transform of the IR into output (the real-only transform, in place). */
     void transform (const double* ir);
 
-    std::vector<std::complex<double>> input, output;
+    std::vector<std::complex<double>> output;
     std::array<double, tracePoints> dbScratch {};
     BVS::dsp::FFT fft;
 };

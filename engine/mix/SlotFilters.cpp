@@ -12,32 +12,57 @@ SlotFilters::SlotFilters()
 {
 }
 
-void SlotFilters::runSide (BiquadSection (&sections)[2], double* ir, bool bypassed, double frequency,
-                           int slope, SlopeLookup lookup)
+void SlotFilters::designSide (Side& sections, bool bypassed, double frequency, int slope,
+                              const int (&types)[numSlopes][sectionsPerSlope], BiquadSection** chain, int& length)
 {
-    sections[0] = sections[1] = BiquadSection {};
-    if (ir == nullptr || bypassed)
+    sections.fill (BiquadSection {});
+    if (bypassed)
         return;
 
-    lookup (slope, sections[0].Q, sections[0].type, sections[1].Q, sections[1].type);
-    for (auto& section : sections)
+    for (int i = 0; i < sectionsPerSlope; ++i)
     {
+        auto& section = sections[(size_t) i];
+        getSlopeSection (types, slope, i, section.Q, section.type);
         section.frequency = frequency;
         designBiquad (section);
+        if (section.type != BiquadSection::passThrough)
+            chain[length++] = &section;
     }
-    runBiquad (sections[0], ir);
-    if (sections[1].type != BiquadSection::passThrough)
-        runBiquad (sections[1], ir);
+}
+
+void SlotFilters::designHighPass (double frequency, int slope, BiquadSection** chain, int& length)
+{
+    designSide (highPass, ! (frequency > 20.0), frequency, slope, highPassSlopeTypes, chain, length);
+}
+
+void SlotFilters::designLowPass (double frequency, int slope, BiquadSection** chain, int& length)
+{
+    designSide (lowPass, ! (frequency < 20000.0), frequency, slope, lowPassSlopeTypes, chain, length);
 }
 
 void SlotFilters::applyHighPass (double* ir, double frequency, int slope)
 {
-    runSide (highPass, ir, ! (frequency > 20.0), frequency, slope, getHighPassSlope);
+    BiquadSection* chain[sectionsPerSlope];
+    int length = 0;
+    designHighPass (frequency, slope, chain, length);
+    runBiquadChain (chain, length, ir);
 }
 
 void SlotFilters::applyLowPass (double* ir, double frequency, int slope)
 {
-    runSide (lowPass, ir, ! (frequency < 20000.0), frequency, slope, getLowPassSlope);
+    BiquadSection* chain[sectionsPerSlope];
+    int length = 0;
+    designLowPass (frequency, slope, chain, length);
+    runBiquadChain (chain, length, ir);
+}
+
+void SlotFilters::applyHighAndLowPass (double* ir, double lowCut, int lowSlope, double highCut, int highSlope)
+{
+    BiquadSection* chain[2 * sectionsPerSlope];
+    int length = 0;
+    designHighPass (lowCut, lowSlope, chain, length);
+    designLowPass (highCut, highSlope, chain, length);
+    runBiquadChain (chain, length, ir);
 }
 
 int SlotFilters::delayShift (double delayMs, int extraSamples)

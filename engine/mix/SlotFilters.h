@@ -2,6 +2,8 @@
 
 #include "engine/dsp/BiquadSection.h"
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 namespace kx
@@ -9,7 +11,9 @@ namespace kx
 struct IRSlotSettings;
 
 /** The high-pass, low-pass, phase and delay stages that shape one 16384-sample IR (a mix slot
-    or the mix itself). Two sections per side carry the first two rows of the slope tables.
+    or the mix itself). Each side runs the sections of its slope row: two for the rows the
+    editor offers (up to 24 dB per octave), three for the steeper rows 4 and 5, which are only
+    whole Butterworth filters with their third section.
 
     The delay scratch is made by the constructor, so no call allocates. No lock: the owner
     serialises all calls. */
@@ -22,12 +26,15 @@ public:
 
     SlotFilters();
 
-    /** Corner at or below 20 Hz leaves the IR as it is; otherwise runs the two sections of
-        the slope row (0..5) at that corner. */
+    /** Corner at or below 20 Hz leaves the IR as it is; otherwise runs the sections of the
+        slope row (0..5; an index beyond either end reads as that end) at that corner. */
     void applyHighPass (double* ir, double frequency, int slope);
 
     /** Corner at or above 20000 Hz leaves the IR as it is; otherwise as the high-pass. */
     void applyLowPass (double* ir, double frequency, int slope);
+
+    /** applyHighPass and then applyLowPass, in one sweep over the IR. */
+    void applyHighAndLowPass (double* ir, double lowCut, int lowSlope, double highCut, int highSlope);
 
     /** Moves the IR later by delayShift (delayMs, extraSamples) samples, or earlier when that
         is negative; samples moved past either end are dropped and the gap is silent. A shift
@@ -44,15 +51,21 @@ public:
 
     static void invertPhase (double* ir);
 
-    const BiquadSection& highPassSection (int index) const { return highPass[index & 1]; }
-    const BiquadSection& lowPassSection (int index) const { return lowPass[index & 1]; }
+    /** Section 0, 1 or 2 of a side as the last call left it. */
+    const BiquadSection& highPassSection (int index) const { return highPass[(std::size_t) index]; }
+    const BiquadSection& lowPassSection (int index) const { return lowPass[(std::size_t) index]; }
 
 private:
-    using SlopeLookup = void (*) (int, double&, int&, double&, int&);
-    static void runSide (BiquadSection (&sections)[2], double* ir, bool bypassed, double frequency,
-                         int slope, SlopeLookup lookup);
+    using Side = std::array<BiquadSection, sectionsPerSlope>;
 
-    BiquadSection highPass[2], lowPass[2];
+    /** Resets the side, and unless it is bypassed designs the sections of its slope row and
+        appends those that filter to chain, counting them in length. */
+    static void designSide (Side& sections, bool bypassed, double frequency, int slope,
+                            const int (&types)[numSlopes][sectionsPerSlope], BiquadSection** chain, int& length);
+    void designHighPass (double frequency, int slope, BiquadSection** chain, int& length);
+    void designLowPass (double frequency, int slope, BiquadSection** chain, int& length);
+
+    Side highPass, lowPass;
     std::vector<double> delayScratch;
 };
 } // namespace kx

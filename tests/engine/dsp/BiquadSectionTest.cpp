@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -131,8 +132,10 @@ TEST (BiquadSection, SlopeRowsAreButterworthCascades)
         { 3, 1, 1, 2, 2, 0.5411841, 1.306506 },
         { 4, 3, 1, 4, 2, 1.0, 1.61803 },
         { 5, 1, 1, 2, 2, 1.93199, 0.707107 },
-        { 6, 0, 0, 0, 0, 1.0, 1.0 },   // outside the table: no sections
-        { -1, 0, 0, 0, 0, 1.0, 1.0 },
+        { 6, 1, 1, 2, 2, 1.93199, 0.707107 },  // beyond the ends: the steepest row...
+        { 9, 1, 1, 2, 2, 1.93199, 0.707107 },
+        { -1, 3, 0, 4, 0, 1.0, 1.0 },          // ... or the gentlest one
+        { std::numeric_limits<int>::min(), 3, 0, 4, 0, 1.0, 1.0 },
     };
     for (const auto& r : rows)
     {
@@ -161,6 +164,39 @@ TEST (BiquadSection, SlopeRowsAreButterworthCascades)
         EXPECT_NEAR (cascadeMagnitude (lowPass, 2000.0), std::sqrt (0.5), 1e-4) << slope;
         EXPECT_NEAR (cascadeMagnitude (highPass, 60.0), std::sqrt (0.5), 1e-4) << slope;
     }
+}
+
+TEST (BiquadSection, ChainInFewSweepsEqualsOneRunPerSection)
+{
+    // Six sections: one sweep of four and one of two.
+    std::vector<BiquadSection> swept = {
+        section (BiquadSection::highPass, 90.0, 0.5411841), section (BiquadSection::highPass, 90.0, 1.306506),
+        section (BiquadSection::firstOrderHighPass, 40.0), section (BiquadSection::lowPass, 6000.0, 1.93199),
+        section (BiquadSection::lowPass, 6000.0, 0.707107), section (BiquadSection::firstOrderLowPass, 9000.0),
+    };
+    for (auto& s : swept)
+        designBiquad (s);
+    auto separate = swept;
+    std::vector<BiquadSection*> chain;
+    for (auto& s : swept)
+        chain.push_back (&s);
+
+    std::vector<double> viaChain (biquadBlockSize), oneByOne (biquadBlockSize);
+    for (int block = 0; block < 2; ++block)  // the second block starts from the carried state
+    {
+        for (int i = 0; i < biquadBlockSize; ++i)
+            viaChain[(size_t) i] = oneByOne[(size_t) i] = std::sin (i * 0.37 + block) * std::exp (-i / 4000.0);
+        runBiquadChain (chain.data(), (int) chain.size(), viaChain.data());
+        for (auto& s : separate)
+            runBiquad (s, oneByOne.data());
+        ASSERT_EQ (viaChain, oneByOne) << block;
+        for (size_t s = 0; s < swept.size(); ++s)
+        {
+            EXPECT_EQ (swept[s].s1, separate[s].s1) << s;
+            EXPECT_EQ (swept[s].s2, separate[s].s2) << s;
+        }
+    }
+    runBiquadChain (chain.data(), (int) chain.size(), nullptr);  // a missing IR is ignored
 }
 
 TEST (BiquadSection, VariantPicksTheDesignOfTheSectionType)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -131,10 +132,13 @@ TEST (FFT, RealOnlyTransformsAgreeWithTheComplexOne)
             data[(size_t) i] = x[(size_t) i].real();
         }
         fft.perform (complexIn.data(), expected.data(), false);
+        auto lowerHalf = data;
         fft.performRealOnlyForwardTransform (data.data());
         EXPECT_LT (maxDifference (reinterpret_cast<Complex*> (data.data()), expected.data(), (size_t) n), 1e-13 * n) << order;
         EXPECT_EQ (data[1], 0.0) << order;          // DC and Nyquist come out exactly real
         EXPECT_EQ (data[(size_t) n + 1], 0.0) << order;
+        fft.performRealOnlyForwardTransform (lowerHalf.data(), true);  // the same values 0 to N/2
+        EXPECT_TRUE (std::equal (data.begin(), data.begin() + n + 2, lowerHalf.begin())) << order;
 
         // The inverse reads bins 0 to N/2 only: scribble over the rest first.
         auto* spectrum = reinterpret_cast<Complex*> (data.data());
@@ -157,6 +161,34 @@ TEST (FFT, RealOnlyTransformsAgreeWithTheComplexOne)
     one.performRealOnlyForwardTransform (real);
     EXPECT_EQ (real[0], 5.0);
     EXPECT_EQ (real[1], 7.0);
+}
+
+TEST (FFT, RealOnlyInverseOfAnyHalfSpectrumMatchesTheComplexInverseOfItsFill)
+{
+    // Bins 0 to N/2 of any values, imaginary parts at DC and Nyquist included: the result is
+    // the complex inverse of the spectrum after the documented fill (upper half the conjugates
+    // of the lower, which also negates the Nyquist bin's imaginary part).
+    for (int order : { 1, 2, 5, 14 })
+    {
+        FFT fft (order);
+        const int n = fft.getSize();
+        const auto values = randomSignal (n / 2 + 1, (unsigned) order + 40);
+        std::vector<Complex> filled ((size_t) n), expected ((size_t) n);
+        for (int k = 0; k <= n / 2; ++k)
+            filled[(size_t) k] = values[(size_t) k];
+        for (int k = n / 2; k < n; ++k)
+            filled[(size_t) k] = std::conj (filled[(size_t) (n - k)]);
+        fft.perform (filled.data(), expected.data(), true);
+
+        std::vector<double> data (2 * (size_t) n);
+        std::copy (values.begin(), values.end(), reinterpret_cast<Complex*> (data.data()));
+        fft.performRealOnlyInverseTransform (data.data());
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_NEAR (data[(size_t) i], expected[(size_t) i].real(), 1e-15) << order << " @" << i;
+            ASSERT_NEAR (data[(size_t) (n + i)], expected[(size_t) i].imag(), 1e-15) << order << " @" << i;
+        }
+    }
 }
 
 TEST (FFT, OrdersWithoutAnEngineDoNothing)

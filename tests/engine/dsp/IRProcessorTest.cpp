@@ -1,10 +1,14 @@
+#include "engine/dsp/FFT.h"
 #include "engine/dsp/IRProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <numeric>
+#include <random>
 #include <vector>
 
 using kx::IRProcessor;
@@ -72,6 +76,134 @@ TEST (IRProcessor, DephaseGivesAMinimumPhaseIrOfTheSmoothedMagnitude)
     ir = irWith ({ { 1000, 1.0 } });
     ASSERT_TRUE (processor.makeMinimumPhase (ir.data(), 5.0));
     EXPECT_GT (std::abs (ir[0]), 0.5);
+}
+
+namespace
+{
+/** The minimum-phase and smoothing constructions step by step as they are defined, on full
+    complex transforms of all 16384 bins, with nothing kept between calls. */
+class LiteralConstruction
+{
+public:
+    using Complex = std::complex<double>;
+
+    void makeMinimumPhase (double* ir, double dephase)
+    {
+        int peakIndex = 0;
+        for (int n = 0; n < N; ++n)
+            if (std::abs (ir[n]) > std::abs (ir[peakIndex]))
+                peakIndex = n;
+        int onset = peakIndex;
+        for (int n = 0; n < peakIndex; ++n)
+            if (std::abs (ir[n]) > 0.001 * std::abs (ir[peakIndex]))
+            {
+                onset = n;
+                break;
+            }
+        const int start = std::clamp (onset - 2, 0, 1023);
+        for (int n = 0; n < N; ++n)
+            a[(size_t) n] = n + start < N ? ir[n + start] : 0.0;
+        fft.perform (a.data(), X.data(), false);
+
+        for (int k = 0; k < N; ++k)
+            a[(size_t) k] = 10.0 * std::log10 (std::norm (X[(size_t) k]) == 0.0 ? 1e-24 : std::norm (X[(size_t) k])) / 8.686;
+        fft.perform (a.data(), b.data(), true);
+        for (int k = 1; k < N; ++k)
+            if (k != N / 2)
+                b[(size_t) k].real (k < N / 2 ? 2.0 * b[(size_t) k].real() : 0.0);
+        fft.perform (b.data(), X.data(), false);
+        for (auto& bin : X)
+            bin = std::exp (bin.real()) * Complex (std::cos (bin.imag()), std::sin (bin.imag()));
+
+        if (dephase > 0.0)
+            smoothMagnitude (dephase);
+        toIr (ir);
+    }
+
+    void applyDephase (double* ir, double dephase)
+    {
+        for (int n = 0; n < N; ++n)
+            a[(size_t) n] = ir[n];
+        fft.perform (a.data(), X.data(), false);
+        smoothMagnitude (dephase);
+        toIr (ir);
+    }
+
+private:
+    void smoothMagnitude (double x)
+    {
+        const double c = std::pow (10.0, 3.0 * std::sqrt (0.09 * x));
+        std::vector<double> f (N / 2 + 1), forward (N / 2 + 1), s (N / 2 + 1);
+        for (int k = 0; k <= N / 2; ++k)
+            f[(size_t) k] = std::pow (2.7182818, -8193.0 / (c * (k + 1)));
+        double r = std::abs (X[0]);
+        for (int k = 0; k <= N / 2; ++k)
+            forward[(size_t) k] = r = (1.0 - f[(size_t) k]) * std::abs (X[(size_t) k]) + f[(size_t) k] * r;
+        r = 0.0;
+        for (int k = N / 2; k >= 0; --k)
+        {
+            r = (1.0 - f[(size_t) k]) * std::abs (X[(size_t) k]) + f[(size_t) k] * r;
+            s[(size_t) k] = 0.5 * forward[(size_t) k] + 0.5 * r;
+        }
+        for (int k = 0; k <= N / 2; ++k)
+            a[(size_t) k] = 20.0 * std::log10 (s[(size_t) k] == 0.0 ? 1e-12 : s[(size_t) k]) / 8.686;
+        for (int k = 1; k < N / 2; ++k)
+            a[(size_t) (N - k)] = a[(size_t) k];
+        fft.perform (a.data(), b.data(), true);
+        for (int k = 0; k < N; ++k)
+            b[(size_t) k] = k == 0 || k == N / 2 ? b[(size_t) k].real() : k < N / 2 ? 2.0 * b[(size_t) k].real() : 0.0;
+        fft.perform (b.data(), X.data(), false);
+        for (auto& bin : X)
+            bin = std::exp (bin.real()) * Complex (std::cos (bin.imag()), std::sin (bin.imag()));
+    }
+
+    void toIr (double* ir)
+    {
+        fft.perform (X.data(), a.data(), true);
+        for (int n = 0; n < N; ++n)
+            ir[n] = a[(size_t) n].real();
+    }
+
+    BVS::dsp::FFT fft { 14 };
+    std::vector<Complex> a = std::vector<Complex> (N), b = std::vector<Complex> (N), X = std::vector<Complex> (N);
+};
+} // namespace
+
+TEST (IRProcessor, ConstructionsMatchTheirLiteralDefinitions)
+{
+    // A late, quiet-led noise IR and a short one whose lead-in is longer than the 1023
+    // samples the onset search may remove; the amounts change from call to call.
+    std::mt19937 random (5);
+    std::normal_distribution<double> noise;
+    std::vector<double> late (N, 0.0), shortIr (N, 0.0);
+    for (int n = 300; n < 9000; ++n)
+        late[(size_t) n] = noise (random) * std::exp (-(n - 300) / 1500.0) * (n < 320 ? 1e-4 : 1.0);
+    for (int n = 1500; n < 1540; ++n)
+        shortIr[(size_t) n] = noise (random);
+
+    IRProcessor processor;
+    LiteralConstruction literal;
+    for (const auto* source : { &late, &shortIr })
+        for (double dephase : { 0.0, 4.0, 10.0, 0.5, 4.0 })
+            for (bool minimumPhase : { true, false })
+            {
+                auto actual = *source, expected = *source;
+                if (minimumPhase)
+                {
+                    processor.makeMinimumPhase (actual.data(), dephase);
+                    literal.makeMinimumPhase (expected.data(), dephase);
+                }
+                else if (dephase > 0.0)
+                {
+                    processor.applyDephase (actual.data(), dephase);
+                    literal.applyDephase (expected.data(), dephase);
+                }
+                const double peak = std::abs (*std::max_element (expected.begin(), expected.end(),
+                                                                 [] (double x, double y) { return std::abs (x) < std::abs (y); }));
+                for (int n = 0; n < N; ++n)
+                    ASSERT_NEAR (actual[(size_t) n], expected[(size_t) n], 1e-10 * peak)
+                        << (minimumPhase ? "minimum phase" : "dephase") << " " << dephase << " @" << n;
+            }
 }
 
 TEST (IRProcessor, SilenceComesBackAsATinyImpulse)

@@ -267,3 +267,30 @@ TEST_F (IRMixThreadTest, TimeZoomIsAFlagThatRedrawsOnlyTheSlotTraces)
     session.setTimeGraphZoom (1);
     EXPECT_FALSE (mixThread.runPass());  // still zoomed
 }
+
+TEST_F (IRMixThreadTest, SlotFrequencyTracesAreRedrawnOnlyForReprocessedSlots)
+{
+    setSamples (0, decayingNoise (1, 4000));
+    setSamples (1, decayingNoise (2, 4000));
+    mixThread.runPass();
+    const auto before = freqTraces();
+
+    session.setLowCut (1, 500.0);
+    session.setLowSlope (1, 3);
+    ASSERT_TRUE (mixThread.runPass());
+    const auto after = freqTraces();
+    EXPECT_EQ (after[1], before[1]);  // slot 0 untouched
+    EXPECT_NE (after[2], before[2]);  // slot 1 under its new high-pass
+    EXPECT_NE (after[0], before[0]);  // and the mix
+
+    // Kept traces are those that a pass redrawing every slot makes.
+    for (int slot = 0; slot < IRMixThread::mixSlots; ++slot)
+        session.setSlotLevel (slot, session.getSlotLevel (slot));
+    ASSERT_TRUE (mixThread.runPass());
+    EXPECT_EQ (freqTraces(), after);
+
+    session.setSlotSamples (1, {});  // a slot that loses its samples draws nothing
+    ASSERT_TRUE (mixThread.runPass());
+    EXPECT_TRUE (allEqual (freqTraces()[2], 0.0f));
+    EXPECT_EQ (freqTraces()[1], after[1]);
+}

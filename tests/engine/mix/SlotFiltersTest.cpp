@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <numbers>
 #include <vector>
 
 using kx::SlotFilters;
@@ -14,6 +16,14 @@ using kx::SlotFilters;
 namespace
 {
 using namespace kx::mixtest;
+
+double magnitudeAt (const std::vector<double>& ir, double frequency)
+{
+    std::complex<double> sum;
+    for (int n = 0; n < N; ++n)
+        sum += ir[(size_t) n] * std::polar (1.0, -2.0 * std::numbers::pi * frequency / 48000.0 * n);
+    return std::abs (sum);
+}
 
 int impulsePosition (const std::vector<double>& ir)
 {
@@ -95,4 +105,45 @@ TEST (SlotFilters, SlopeRowsSetBothSections)
     filters.applyLowPass (ir.data(), 5000.0, 0);
     EXPECT_EQ (filters.lowPassSection (0).type, kx::BiquadSection::firstOrderLowPass);
     EXPECT_EQ (filters.lowPassSection (1).type, kx::BiquadSection::passThrough);
+}
+
+TEST (SlotFilters, SteepRowsRunWholeAndIndicesBeyondTheTableReadAsItsEnds)
+{
+    // Rows 4 and 5 are Butterworth filters only with their third section: -3 dB at the corner
+    // and no bump above the passband. A stored 9 filters as row 5 and -1 as row 0.
+    struct Case { bool highPass; int slope; int sections; int sameAs; };
+    const Case cases[] = {
+        { false, 4, 3, 4 }, { true, 4, 3, 4 }, { false, 5, 3, 5 }, { true, 5, 3, 5 },
+        { false, 9, 3, 5 }, { true, 9, 3, 5 }, { false, -1, 1, 0 }, { true, -1, 1, 0 },
+        { false, 3, 2, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        // At a cabinet high-pass corner the design's alpha from w rather than sin w hardly counts.
+        const double corner = c.highPass ? 100.0 : 5000.0;
+        const auto run = [&] (int slope, SlotFilters& filters)
+        {
+            auto ir = impulseAt (0);
+            if (c.highPass)
+                filters.applyHighPass (ir.data(), corner, slope);
+            else
+                filters.applyLowPass (ir.data(), corner, slope);
+            return ir;
+        };
+        SlotFilters filters, reference;
+        const auto ir = run (c.slope, filters);
+        EXPECT_EQ (ir, run (c.sameAs, reference)) << c.highPass << " " << c.slope;
+
+        int used = 0;
+        for (int s = 0; s < kx::sectionsPerSlope; ++s)
+        {
+            const auto& section = c.highPass ? filters.highPassSection (s) : filters.lowPassSection (s);
+            used += section.type != kx::BiquadSection::passThrough ? 1 : 0;
+        }
+        EXPECT_EQ (used, c.sections) << c.highPass << " " << c.slope;
+
+        EXPECT_NEAR (magnitudeAt (ir, corner), std::sqrt (0.5), 1e-3) << c.highPass << " " << c.slope;
+        for (double f : { 0.5, 0.7, 0.9 })
+            EXPECT_LT (magnitudeAt (ir, c.highPass ? corner / f : corner * f), 1.0 + 1e-6) << c.highPass << " " << c.slope << " " << f;
+    }
 }
