@@ -53,18 +53,6 @@ Uuid16 readUuid (const juce::String& text)
     return bytes;
 }
 
-bool decodeUtf8 (const void* data, size_t size, juce::String& text)
-{
-    text.clear();
-    if (size == 0)
-        return true;
-    if (size > (size_t) std::numeric_limits<int>::max()
-        || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data), (int) size))
-        return false;
-    text = juce::String::fromUTF8 (static_cast<const char*> (data), (int) size);
-    return true;
-}
-
 const juce::XmlElement* findChild (const juce::XmlElement& parent, const juce::String& name)
 {
     for (auto* child : parent.getChildIterator())

@@ -28,11 +28,6 @@ namespace AttributeValues
         are skipped and missing digits leave zero bytes. */
     Uuid16 readUuid (const juce::String& text);
 
-    /** Decodes UTF-8 bytes into text. False (text empty) when the bytes are not valid UTF-8:
-        the framework's text and XML readers step over a malformed sequence blindly, past the
-        end of the text, so such bytes must never reach them. */
-    bool decodeUtf8 (const void* data, size_t size, juce::String& text);
-
     /** The first child of parent whose tag equals name, case included; null when none. */
     const juce::XmlElement* findChild (const juce::XmlElement& parent, const juce::String& name);
 } // namespace AttributeValues

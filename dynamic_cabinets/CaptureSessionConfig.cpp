@@ -1,5 +1,7 @@
 #include "dynamic_cabinets/CaptureSessionConfig.h"
 
+#include "engine/ParseXmlSafely.h"
+
 #include <set>
 
 namespace FluxaCapture
@@ -54,10 +56,9 @@ namespace
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
     {
         juce::MemoryBlock bytes;
-        juce::String text;
-        if (! file.existsAsFile() || ! file.loadFileAsData (bytes) || ! decodeUtf8 (bytes.getData(), bytes.getSize(), text))
+        if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
             return nullptr;
-        return juce::parseXML (text);
+        return kx::parseXmlSafely (bytes.getData(), bytes.getSize());
     }
 } // namespace
 
@@ -239,12 +240,12 @@ int CaptureSessionConfig::readCaptureFiles (const juce::XmlElement* root)
 
 bool CaptureSessionConfig::readSettingsFromText (const juce::String& text)
 {
-    return readSettings (juce::parseXML (text).get());
+    return readSettings (kx::parseXmlSafely (text).get());
 }
 
 int CaptureSessionConfig::readCaptureFilesFromText (const juce::String& text)
 {
-    return readCaptureFiles (juce::parseXML (text).get());
+    return readCaptureFiles (kx::parseXmlSafely (text).get());
 }
 
 bool CaptureSessionConfig::readSettingsFromFile (const juce::File& file)

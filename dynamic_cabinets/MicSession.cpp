@@ -2,6 +2,7 @@
 #include "dynamic_cabinets/PositionInterpolation.h"
 #include "dynamic_cabinets/VoxsetContent.h"
 #include "dynamic_cabinets/VoxsetTree.h"
+#include "engine/ParseXmlSafely.h"
 #include "engine/dsp/IRProcessor.h"
 #include "engine/irformats/IrFile.h"
 
@@ -74,11 +75,9 @@ bool MicSession::load()
             index = archive->getIndexOfFileName (name.replaceCharacter ('\\', '/'));
 
         juce::MemoryBlock bytes;
-        juce::String text;
-        if (index >= 0 && VoxsetContent::readArchiveEntry (*archive, index, bytes)
-            && AttributeValues::decodeUtf8 (bytes.getData(), bytes.getSize(), text))
+        if (index >= 0 && VoxsetContent::readArchiveEntry (*archive, index, bytes))
         {
-            const auto document = juce::parseXML (text);
+            const auto document = kx::parseXmlSafely (bytes.getData(), bytes.getSize());
             result = config.readSettings (document.get());
             if (result && config.readCaptureFiles (document.get()) > 0)
             {

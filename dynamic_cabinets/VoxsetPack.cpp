@@ -1,5 +1,7 @@
 #include "dynamic_cabinets/VoxsetPack.h"
 
+#include "engine/ParseXmlSafely.h"
+
 namespace FluxaCapture
 {
 const char* const packInvalidData = "File contains invalid data.";
@@ -119,7 +121,7 @@ bool readVoxsetPack (juce::InputStream& in, VoxsetPackData& pack, bool keepConte
     checksum.add (directory.getData(), (size_t) received);
     // A directory cut short by the file's end, or not UTF-8, is not read.
     pack.directoryComplete = received == (juce::int64) header.directoryLength
-                             && AttributeValues::decodeUtf8 (directory.getData(), (size_t) directoryBytes, pack.directoryText);
+                             && kx::decodeUtf8Strictly (directory.getData(), (size_t) directoryBytes, pack.directoryText);
 
     if (keepContent)
     {
@@ -145,7 +147,7 @@ bool readVoxsetPack (juce::InputStream& in, VoxsetPackData& pack, bool keepConte
 bool readVoxsetDirectory (const juce::String& text, VoxsetDirectory& directory)
 {
     directory = {};
-    const auto root = juce::parseXML (text);
+    const auto root = kx::parseXmlSafely (text);
     if (root == nullptr)
         return false;
 

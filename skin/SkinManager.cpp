@@ -1,5 +1,6 @@
 #include "skin/SkinManager.h"
 
+#include "engine/ParseXmlSafely.h"
 #include "skin/SkinPngDecoder.h"
 
 #include <ft2build.h>
@@ -27,25 +28,6 @@ bool hasSuffix (const juce::String& name, const char* suffix)
 bool readWhole (juce::InputStream& in, juce::MemoryBlock& out)
 {
     return in.readIntoMemoryBlock (out, (ssize_t) maxEntryBytes + 1) <= maxEntryBytes;
-}
-
-/** Parses UTF-8 XML; null for anything else. The framework's parser reads past the end of a
-    text that ends inside a multi-byte character, so the bytes are checked first. */
-std::unique_ptr<juce::XmlElement> parseUtf8Xml (const juce::MemoryBlock& bytes)
-{
-    auto* text = static_cast<const char*> (bytes.getData());
-    auto size = bytes.getSize();
-
-    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
-    {
-        text += 3;
-        size -= 3;
-    }
-
-    if (size > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
-        return nullptr;
-
-    return juce::parseXML (juce::String::fromUTF8 (text, (int) size));
 }
 
 /** A serialised typeface states its glyph and kerning-pair counts up front, and reading it
@@ -130,7 +112,7 @@ juce::String SkinManager::loadFromXmlText (const juce::MemoryBlock& layoutBytes,
     clearLayout();
     expectedEngineVersion = expectedVersion;
 
-    auto message = adoptLayout (parseUtf8Xml (layoutBytes));
+    auto message = adoptLayout (parseXmlSafely (layoutBytes.getData(), layoutBytes.getSize()));
     loaded = message.isEmpty();
     return message;
 }
@@ -214,7 +196,7 @@ void SkinManager::addDrawable (const juce::String& entryName, juce::InputStream*
     juce::MemoryBlock data;
     std::unique_ptr<juce::Drawable> drawable;
     if (readWhole (*stream, data))
-        if (auto svg = parseUtf8Xml (data))
+        if (auto svg = parseXmlSafely (data.getData(), data.getSize()))
             drawable = juce::Drawable::createFromSVG (*svg);
 
     drawableNames.add (entryName);
@@ -325,7 +307,7 @@ juce::Result SkinManager::loadDocument (const juce::File& layoutFile)
     juce::MemoryBlock layoutBytes;
     std::unique_ptr<juce::XmlElement> root;
     if (auto in = layoutFile.createInputStream(); in != nullptr && readWhole (*in, layoutBytes))
-        root = parseUtf8Xml (layoutBytes);
+        root = parseXmlSafely (layoutBytes.getData(), layoutBytes.getSize());
 
     const auto message = adoptLayout (std::move (root));
     if (message.isNotEmpty())

@@ -8,6 +8,7 @@
 #include "engine/irformats/IrSampleConversions.h"
 #include "engine/irformats/SysExIrDump.h"
 #include "engine/loader/IrPathNames.h"
+#include "engine/loader/WavChunkCheck.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -189,8 +190,11 @@ bool IRFileLoader::parseWav (std::unique_ptr<juce::InputStream> stream, LoadedIR
     entry.loaded = false;
     auto* fileStream = dynamic_cast<juce::FileInputStream*> (stream.get());
     const bool opened = stream != nullptr && (fileStream == nullptr || fileStream->openedOk());
+    // The chunk sizes are checked before the framework's reader sees them: it would allocate
+    // whatever a metadata chunk claims, gigabytes for a damaged file of a few bytes.
+    const bool usable = opened && wavChunksFitInStream (*stream);
     std::unique_ptr<juce::AudioFormatReader> reader (
-        opened ? juce::WavAudioFormat().createReaderFor (stream.release(), true) : nullptr);
+        usable ? juce::WavAudioFormat().createReaderFor (stream.release(), true) : nullptr);
 
     // A rate of 0 (or one that is not a number) leaves no way to place the samples in time.
     if (reader == nullptr || ! (reader->sampleRate > 0.0))

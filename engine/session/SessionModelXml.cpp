@@ -1,4 +1,5 @@
 // The session document: written as version 4, read as version 4 or the older version 1.
+#include "engine/ParseXmlSafely.h"
 #include "engine/loader/IRFileLoader.h"
 #include "engine/loader/IrPathNames.h"
 #include "engine/session/SessionModel.h"
@@ -228,11 +229,9 @@ bool SessionModel::loadFromFile (const juce::String& path)
     if (! file.existsAsFile() || ! readWholeFile (file, bytes, maxSessionFileBytes))
         return false;
 
-    // The text is decoded first (invalid UTF-8 is read as Windows-1252): juce's parser would
-    // otherwise walk raw file bytes and can run past their end on a malformed sequence. Parsing
-    // text also keeps the document from pulling in other files through external entities.
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
-    const auto root = juce::XmlDocument::parse (text);
+    // Files that are not UTF-8 are read as Windows-1252 text. Parsing text rather than the file
+    // also keeps the document from pulling in other files through external entities.
+    const auto root = parseXmlSafely (bytes.getData(), bytes.getSize(), NonUtf8Bytes::readAsSingleByte);
     return root != nullptr && readXml (root.get());
 }
 } // namespace kx

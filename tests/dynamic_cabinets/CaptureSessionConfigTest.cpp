@@ -34,6 +34,7 @@ TEST (CaptureSessionConfig, DefaultsAndAnEmptyDocument)
     EXPECT_EQ (config.readCaptureFilesFromText ("<Session/>"), -1);
 
     EXPECT_FALSE (config.readSettingsFromText ("not xml"));
+    EXPECT_FALSE (config.readSettingsFromText ("<Session><?p?>x</Session>")); // would hang the parser
 
     // Malformed UTF-8 would send the framework's XML reader past the end of its text.
     const auto file = juce::File::createTempFile (".fluxacapture-session");

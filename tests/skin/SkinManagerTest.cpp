@@ -40,6 +40,7 @@ TEST (SkinManager, LayoutValidationGivesTheReason)
         { "<skin skin=\"a.zip\" skinEngineVersion=\"4\"/>", "" },
         { "<SKIN skin=\"a.zip\" skinEngineVersion=\"4.0\"/>", "" },
         { "<SKIN skin=\"a.zip\" skinEngineVersion=\"4.0\"/> \xf0", "Not a valid Skin file" }, // cut-off character
+        { "<SKIN skin=\"a.zip\" skinEngineVersion=\"4.0\"><?p?>x</SKIN>", "Not a valid Skin file" }, // would hang the parser
     };
 
     for (const auto& c : cases)

@@ -271,8 +271,10 @@ TEST_F (SessionFileTest, FilesThatCannotBeReadOrWritten)
     session.setName ("kept");
     const auto notXml = folder.getChildFile ("notes.kxs");
     notXml.replaceWithText ("just text");
+    const auto hangsTheParser = folder.getChildFile ("instruction.kxs");
+    hangsTheParser.replaceWithText ("<kestrix-session version=\"4\" name=\"new\"><?p?>x</kestrix-session>");
     for (const auto& path : { juce::String(), folder.getChildFile ("none.kxs").getFullPathName(),
-                              folder.getFullPathName(), notXml.getFullPathName() })
+                              folder.getFullPathName(), notXml.getFullPathName(), hangsTheParser.getFullPathName() })
         EXPECT_FALSE (session.loadFromFile (path)) << path;
     EXPECT_EQ (session.getName(), "kept");
 
@@ -285,7 +287,7 @@ TEST_F (SessionFileTest, FilesThatCannotBeReadOrWritten)
     target.replaceWithText (juce::String::repeatedString ("<junk/>", 10000));
     ASSERT_TRUE (session.saveToFile (target.getFullPathName()));
     EXPECT_NE (juce::XmlDocument::parse (target), nullptr);
-    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 3); // the WAV, notes, keep
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 4); // the WAV, notes, instruction, keep
 }
 } // namespace
 } // namespace kx

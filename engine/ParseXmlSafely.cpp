@@ -1,0 +1,116 @@
+#include "engine/ParseXmlSafely.h"
+
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace kx
+{
+namespace
+{
+bool isWellFormedUtf8 (const char* bytes, size_t size)
+{
+    return size <= (size_t) std::numeric_limits<int>::max()
+           && juce::CharPointer_UTF8::isValidString (bytes, (int) size);
+}
+
+constexpr auto none = std::string_view::npos;
+
+/** The first position from `from` on that is not white space, a processing instruction or a
+    comment, as the parser skips them between elements; npos when the text ends first. A
+    character this scan does not take for white space ends it early, which only makes the test
+    below stricter. */
+size_t skipSpaceAndMarkup (std::string_view text, size_t from)
+{
+    for (auto i = from;;)
+    {
+        i = text.find_first_not_of (" \t\r\n", i);
+        if (i == none)
+            return none;
+        const auto skipPast = [&] (std::string_view opening, std::string_view closing)
+        {
+            if (text.substr (i, opening.size()) != opening)
+                return false;
+            const auto end = text.find (closing, i + opening.size());
+            i = end == none ? text.size() : end + closing.size();
+            return true;
+        };
+        if (! skipPast ("<?", "?>") && ! skipPast ("<!--", "-->"))
+            return i;
+    }
+}
+
+/** Text the framework's parser would never finish with:
+    - a processing instruction inside an element followed by character data: the parser skips
+      the instruction, finds text, steps back to read that text from where the instruction
+      began, stops at its '<' and starts over, for ever. (In the prolog, and before another
+      element, the parser skips instructions without stepping back.)
+    - an entity declaration: the parser expands such entities, and one whose text holds an
+      ampersand after a semicolon expands to itself again and again (one that refers to itself
+      recurses until the stack runs out). A document type without declarations is harmless.
+    None of the documents read here has a use for either. The markers are looked for in the
+    raw text, comments and character-data sections included, which is only stricter. */
+bool wouldNotFinish (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!ENTITY"))
+        return true;
+
+    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto root = skipSpaceAndMarkup (bytes, 0);
+    if (root == none)
+        return false;
+    for (auto instruction = bytes.find ("<?", root); instruction != none;)
+    {
+        const auto next = skipSpaceAndMarkup (bytes, instruction);
+        if (next == none)
+            return false;
+        if (bytes[next] != '<')
+            return true;
+        instruction = bytes.find ("<?", next);
+    }
+    return false;
+}
+} // namespace
+
+bool decodeUtf8Strictly (const void* data, size_t size, juce::String& text)
+{
+    text.clear();
+    if (size == 0)
+        return true;
+    auto* bytes = static_cast<const char*> (data);
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+    {
+        bytes += 3;
+        size -= 3;
+    }
+
+    // The framework's text ends at the first zero byte; what follows it is never read.
+    if (const auto* zero = static_cast<const char*> (std::memchr (bytes, 0, size)))
+        size = (size_t) (zero - bytes);
+
+    if (! isWellFormedUtf8 (bytes, size))
+        return false;
+    text = juce::String::fromUTF8 (bytes, (int) size);
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
+{
+    // A String made from raw bytes keeps them as they were, malformed sequences included.
+    if (! isWellFormedUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()) || wouldNotFinish (text))
+        return nullptr;
+    return juce::XmlDocument (text).getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const void* data, size_t size, NonUtf8Bytes nonUtf8)
+{
+    juce::String text;
+    if (decodeUtf8Strictly (data, size, text))
+        return parseXmlSafely (text);
+    if (nonUtf8 == NonUtf8Bytes::refuse || size > (size_t) std::numeric_limits<int>::max())
+        return nullptr;
+    // The framework re-encodes every character it reads as single-byte text, so the result
+    // is well-formed whatever the bytes were.
+    return parseXmlSafely (juce::String::createStringFromData (data, (int) size));
+}
+} // namespace kx

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace kx
+{
+/** True when the stream holds a RIFF or RF64 WAVE file none of whose chunks claims more bytes
+    than the stream has after the chunk's header. The framework's WAV reader trusts the size of
+    a metadata chunk and allocates it before reading, so a damaged or hostile size of a few
+    gigabytes would be honoured; a file failing this check must not reach that reader.
+
+    Only the chunk headers up to the end the RIFF header states (or the stream's end, whichever
+    comes first) are walked, as the reader walks them; the stream is left at its first position.
+    A stream of unknown length is refused. */
+bool wavChunksFitInStream (juce::InputStream& stream);
+} // namespace kx
