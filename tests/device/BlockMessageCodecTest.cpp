@@ -8,27 +8,6 @@
 using namespace kx;
 using namespace kx::test;
 
-namespace
-{
-struct Fields
-{
-    juce::uint32 block, param, command;
-    bool operator== (const Fields& o) const { return block == o.block && param == o.param && command == o.command; }
-};
-
-std::ostream& operator<< (std::ostream& s, const Fields& f)
-{
-    return s << "{" << f.block << ", " << f.param << ", " << f.command << "}";
-}
-
-Fields fieldsOf (const juce::MidiMessage& m)
-{
-    BlockMessage decoded;
-    EXPECT_TRUE (decodeBlockReply (m, decoded));
-    return { decoded.blockId, decoded.paramId, decoded.command };
-}
-} // namespace
-
 TEST (BlockMessageCodec, RequestsMatchTheDevicesBytes)
 {
     BlockMessageCodec pell4 (BlockCodecFamily::pell4), ostra4 (BlockCodecFamily::ostra4);
@@ -65,7 +44,7 @@ TEST (BlockMessageCodec, ModelTestDecidesWhichFieldsTheBuildersFill)
     {
         const char* name;
         Build build;
-        Fields matching, other;  // fields on a model that passes the codec's test, and on one that fails it
+        BlockIds matching, other;  // fields on a model that passes the codec's test, and on one that fails it
     };
     const Case cases[] = {
         { "param value", [] (auto& c, auto& m) { return buildParamValueRequest (c, m, 9, 44); }, { 9, 44, 14 }, { 9, 44, 0 } },
@@ -110,7 +89,7 @@ TEST (BlockMessageCodec, ModelTestDecidesWhichFieldsTheBuildersFill)
             juce::MidiMessage m;
             ASSERT_TRUE (c.build (codec, m));
             EXPECT_EQ (m.getRawData()[4], codecCase.model) << c.name;
-            EXPECT_EQ (fieldsOf (m), codecCase.passes ? c.matching : c.other)
+            EXPECT_EQ (idsOf (m), codecCase.passes ? c.matching : c.other)
                 << c.name << " on model " << (int) codecCase.model;
         }
 }
@@ -122,7 +101,7 @@ TEST (BlockMessageCodec, CabinetNameRequestsUseTheFamilysIdsAndClampTheIndex)
         BlockCodecFamily family;
         juce::uint8 model;
         int index;
-        Fields fields;
+        BlockIds fields;
         juce::uint32 sent;
     };
     const Case cases[] = {
@@ -138,7 +117,7 @@ TEST (BlockMessageCodec, CabinetNameRequestsUseTheFamilysIdsAndClampTheIndex)
         codec.model = c.model;
         juce::MidiMessage m;
         ASSERT_TRUE (buildCabinetNameRequest (codec, m, c.index));
-        EXPECT_EQ (fieldsOf (m), c.fields);
+        EXPECT_EQ (idsOf (m), c.fields);
         BlockMessage decoded;
         ASSERT_TRUE (decodeBlockReply (m, decoded));
         EXPECT_EQ (getIntPayload (decoded), c.sent) << c.index;
@@ -187,7 +166,7 @@ TEST (BlockMessageCodec, DecoderRefusesWhatIsNotABlockReplyAndLeavesTheReplyAlon
 
     juce::uint32 command = 0, block = 0, param = 0;
     EXPECT_TRUE (decodeReplyHeader (messageOf (blockFrame (20, 300, 2013, 13, 0)), command, block, param));
-    EXPECT_EQ (Fields ({ block, param, command }), (Fields { 300, 2013, 13 }));
+    EXPECT_EQ (BlockIds ({ block, param, command }), (BlockIds { 300, 2013, 13 }));
     EXPECT_FALSE (decodeReplyHeader (messageOf (otherFunction), command, block, param));
 }
 

@@ -3,7 +3,10 @@
 #include "device/sysex/BlockMessageCodec.h"
 #include "tests/device/SysExTestBytes.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <ostream>
 
 // Block-protocol reply frames for the tests, built through the codec's own encoder.
 namespace kx::test
@@ -24,6 +27,26 @@ inline Bytes blockFrame (juce::uint8 model, juce::uint32 block, juce::uint32 par
     juce::MidiMessage m;
     encodeBlockRequest (codec, m);
     return bytesOf (m);
+}
+
+/** Block, parameter and command of a block message, for comparing requests with a table. */
+struct BlockIds
+{
+    juce::uint32 block, param, command;
+    bool operator== (const BlockIds& o) const { return block == o.block && param == o.param && command == o.command; }
+};
+
+inline std::ostream& operator<< (std::ostream& s, const BlockIds& ids)
+{
+    return s << "{" << ids.block << ", " << ids.param << ", " << ids.command << "}";
+}
+
+/** The ids of a frame the decoder must accept. */
+inline BlockIds idsOf (const juce::MidiMessage& frame)
+{
+    BlockMessage decoded;
+    EXPECT_TRUE (decodeBlockReply (frame, decoded));
+    return { decoded.blockId, decoded.paramId, decoded.command };
 }
 
 inline void putWord (Bytes& payload, size_t offset, juce::uint32 value)

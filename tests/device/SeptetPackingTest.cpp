@@ -49,7 +49,9 @@ TEST (SeptetPacking, PacksMostSignificantBitFirstWithoutATrailingSeptet)
     {
         EXPECT_EQ (pack (c.bytes), c.septets) << c.bytes.size() << " bytes";
         if (! c.bytes.empty())
+        {
             EXPECT_EQ (unpack (c.septets, 1024), c.bytes) << c.bytes.size() << " bytes";
+        }
     }
 }
 

@@ -1,0 +1,274 @@
+#include "device/block/BlockDeviceComm.h"
+
+#include "device/sysex/DeviceText.h"
+
+#include <array>
+#include <cstring>
+
+namespace kx
+{
+namespace
+{
+    float asFloat (juce::uint32 bits) noexcept
+    {
+        float value = 0.0f;
+        std::memcpy (&value, &bits, sizeof value);
+        return value;
+    }
+
+    juce::int32 low16 (juce::uint32 value) noexcept { return (juce::int32) (value & 0xFFFF); }
+
+    /** The preset record of a command-31 reply (192 payload bytes). */
+    DevicePresetInfo presetInfoOf (const BlockMessage& reply)
+    {
+        DevicePresetInfo info;
+        info.presetNumber = (juce::int32) readPayloadWord (reply, 0);
+        info.modified = (juce::int32) readPayloadWord (reply, 4);
+        info.sceneIndex = (juce::int32) readPayloadWord (reply, 8);
+        info.fourth = readPayloadWord (reply, 12);
+        // Preset and scene names are taken as the device sends them, high bytes included.
+        info.presetName = readDeviceText (reply.payload.data() + 16, 32, false);
+        for (int scene = 0; scene < 4; ++scene)
+            info.sceneNames[scene] = readDeviceText (reply.payload.data() + 48 + 32 * scene, 32, false);
+        return info;
+    }
+} // namespace
+
+BlockDeviceComm::BlockDeviceComm (BlockCodecFamily family)
+    : codec (family),
+      cabinetBlock (family == BlockCodecFamily::pell4 ? 195 : 62),
+      cabinetParam (family == BlockCodecFamily::pell4 ? 11 : 12),
+      blockStateModel (family == BlockCodecFamily::pell4 ? sysex::modelPell4 : sysex::modelOstra4)
+{
+}
+
+void BlockDeviceComm::setModel (juce::uint8 modelByte)
+{
+    kxDeviceComm::setModel (modelByte);
+    codec.model = modelByte;
+}
+
+void BlockDeviceComm::send (bool built, const juce::MidiMessage& message)
+{
+    if (built)
+        sendMessage (message);
+}
+
+void BlockDeviceComm::requestSystemValue()
+{
+    DeviceParamValue value;
+    value.blockId = 1;
+    value.paramId = 0xFFFF;
+    value.command = 0;
+    listeners.call ([&] (Listener& l) { l.systemValueReceived (value); });
+}
+
+void BlockDeviceComm::requestParamValue (int block, int parameter)
+{
+    juce::MidiMessage m;
+    send (buildParamValueRequest (codec, m, (juce::uint16) block, (juce::uint16) parameter), m);
+}
+
+void BlockDeviceComm::requestParamLabel (int block, int parameter)
+{
+    juce::MidiMessage m;
+    send (buildParamLabelRequest (codec, m, (juce::uint16) block, (juce::uint16) parameter), m);
+}
+
+void BlockDeviceComm::requestSlotName (juce::uint32 slotNumber)
+{
+    // The number arrives as a signed integer from its callers; -1 asks for slot 0.
+    juce::MidiMessage m;
+    send (buildCabinetNameRequest (codec, m, (int) (juce::int32) slotNumber), m);
+}
+
+void BlockDeviceComm::requestCommand34 (int block, int type)
+{
+    juce::MidiMessage m;
+    send (buildCommand34Request (codec, m, (juce::uint16) block, type), m);
+}
+
+void BlockDeviceComm::requestDataBlock (int block, int type)
+{
+    juce::MidiMessage m;
+    send (buildDataBlockRequest (codec, m, (juce::uint16) block, type), m);
+}
+
+void BlockDeviceComm::requestPresetNames()
+{
+    juce::MidiMessage m;
+    send (buildPresetNamesRequest (codec, m), m);
+}
+
+void BlockDeviceComm::requestBlockState (int block)
+{
+    juce::MidiMessage m;
+    send (buildBlockStateRequest (codec, m, (juce::uint32) block), m);
+}
+
+void BlockDeviceComm::selectPreset (int number)
+{
+    juce::MidiMessage m;
+    send (buildCommand39Request (codec, m, number), m);
+}
+
+void BlockDeviceComm::savePreset (int number)
+{
+    juce::MidiMessage m;
+    send (buildCommand38Request (codec, m, number), m);
+}
+
+void BlockDeviceComm::selectScene (int number)
+{
+    juce::MidiMessage m;
+    send (buildCommand36Request (codec, m, number), m);
+}
+
+void BlockDeviceComm::setBlockBypass (int block, int value)
+{
+    juce::MidiMessage m;
+    send (buildCommand18Request (codec, m, (juce::uint32) block, value), m);
+}
+
+void BlockDeviceComm::toggleBlockBypass (int block)
+{
+    // Command 7 on parameter 3 with a zero word; the float 0.0 has the same bits as the integer 0.
+    juce::MidiMessage m;
+    send (buildParamRequest (codec, m, (juce::uint32) block, 3, 7, 0.0f), m);
+}
+
+void BlockDeviceComm::setBlockChannel (int block, int value)
+{
+    juce::MidiMessage m;
+    send (buildCommand22Request (codec, m, (juce::uint32) block, value), m);
+}
+
+void BlockDeviceComm::requestBlockValue (int block)
+{
+    juce::MidiMessage m;
+    send (buildBlockValueRequest (codec, m, (juce::uint32) block), m);
+}
+
+void BlockDeviceComm::buildRequest (juce::MidiMessage& message, int block, int parameter, int command, float value)
+{
+    buildParamRequest (codec, message, (juce::uint32) block, (juce::uint32) parameter, (juce::uint32) command, value);
+}
+
+void BlockDeviceComm::handleReply (SysExTransaction& transaction)
+{
+    if (transaction.getState() != SysExTransaction::complete)
+        return;
+    if (transaction.getFunctionByte() == 0x01)
+        decodeReply (transaction);
+    else
+        listeners.call ([&] (Listener& l) { l.messageReceived (transaction); });
+}
+
+DeviceParamValue BlockDeviceComm::textValue (const BlockMessage& reply, bool withText) const
+{
+    const auto record = BlockValueText::fromPayload (reply);
+    DeviceParamValue value;
+    value.blockId = low16 (reply.blockId);
+    value.paramId = low16 (reply.paramId);
+    value.command = 0;
+    if (withText)
+        std::memcpy (value.text, record.text.data(), sizeof (value.text));
+    value.label = record.getText();
+    value.requestValue = asFloat (record.value);
+    value.replyValue = 0;
+    return value;
+}
+
+void BlockDeviceComm::decodeReply (const SysExTransaction& transaction)
+{
+    juce::MidiMessage first;
+    if (! transaction.getReply (0, first) || ! decodeBlockReply (first, codec.reply))
+        return;
+    const auto& reply = codec.reply;
+    if (reply.status != 0)
+        return;
+
+    switch (reply.command)
+    {
+        case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 24:
+        {
+            const auto value = textValue (reply, false);
+            listeners.call ([&] (Listener& l) { l.paramTextReceived (value); });
+            break;
+        }
+        case 13:
+            dispatchCommand13 (reply);
+            break;
+        case 14:
+        {
+            DeviceParamValue value;
+            value.blockId = low16 (reply.blockId);
+            value.paramId = low16 (reply.paramId);
+            value.command = 0;
+            // A reply without payload carries no value (the record still holds an older one).
+            value.replyValue = reply.length > 0 ? getIntPayload (reply) : 0;
+            listeners.call ([&] (Listener& l) { l.paramValueReceived (value); });
+            break;
+        }
+        case 18:
+            if (reply.blockId == cabinetBlock && reply.paramId == cabinetParam)
+            {
+                juce::String name;
+                int number = 0;
+                readCabinetName (reply, name, number);
+                listeners.call ([&] (Listener& l) { l.slotNameReceived (name, (juce::uint32) number); });
+            }
+            break;
+        case 31:
+            if (reply.length == 192)
+            {
+                const auto info = presetInfoOf (reply);
+                listeners.call ([&] (Listener& l) { l.presetNamesReceived (info); });
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void BlockDeviceComm::dispatchCommand13 (const BlockMessage& reply)
+{
+    const auto block = low16 (reply.blockId);
+    const auto param = reply.paramId;
+
+    if (param == 2013)
+    {
+        DeviceBlockState state;
+        if (currentSysExModel.load() == blockStateModel && reply.length == 54)
+        {
+            const auto word = readPayloadWord (reply, 48);
+            state.blockId = low16 (readPayloadWord (reply, 0));
+            state.present = low16 (word);
+            state.channel = (juce::int32) (word >> 16);
+        }
+        listeners.call ([&] (Listener& l) { l.blockStateReceived (state); });
+    }
+    else if (param >= 2014 && param <= 2017)
+    {
+        // The listeners get a fixed block of 512 bytes; a longer payload is cut to fit.
+        std::array<juce::uint8, dataBlockSize> data {};
+        std::memcpy (data.data(), reply.payload.data(), juce::jmin ((size_t) reply.length, data.size()));
+        listeners.call ([&] (Listener& l) { l.dataBlockReceived (block, (int) param - 2014, data.data(), dataBlockSize / 4); });
+    }
+    else if (param >= 2018 && param <= 2021)
+    {
+        const auto value = BlockValueText::fromPayload (reply).value;
+        listeners.call ([&] (Listener& l) { l.command34Received (block, (int) param - 2018, value); });
+    }
+    else if (param == 2022)
+    {
+        const auto value = BlockValueText::fromPayload (reply).value;
+        listeners.call ([&] (Listener& l) { l.blockValueReceived (block, value); });
+    }
+    else
+    {
+        const auto value = textValue (reply, true);
+        listeners.call ([&] (Listener& l) { l.paramLabelReceived (value); });
+    }
+}
+} // namespace kx
