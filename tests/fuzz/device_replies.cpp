@@ -6,6 +6,7 @@
 #include "device/gen3/Gen3DeviceComm.h"
 #include "device/gen3/Gen3Lookups.h"
 #include "device/gen3/ZentorIIIDevice.h"
+#include "tests/fuzz/device_replies_block.h"
 
 #include <cstdint>
 
@@ -100,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const juce::MidiMessage frame (data + 1, (int) size - 1);
     decodeWithCodec (frame);
+    fuzz_block::decodeAll (frame);
+    TouchingListener blockListener;
+    fuzz_block::dispatch (frame, blockListener);
 
     juce::MidiMessage request;
     kx::Gen3Codec (model).buildGen3Request (request, 1, 2, 42, 0);
