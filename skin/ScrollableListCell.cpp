@@ -1,6 +1,7 @@
 #include "skin/ScrollableListCell.h"
 
 #include "engine/PromptService.h"
+#include "skin/ControlHelpers.h"
 #include "skin/BvsScrollableListCtrl.h"
 
 namespace kx
@@ -60,23 +61,11 @@ void ScrollableListCell::setAreas (juce::Rectangle<int> icon, juce::Rectangle<in
     repaint();
 }
 
-namespace
-{
-void setFlag (juce::Component& component, bool& flag, bool value)
-{
-    if (flag != value)
-    {
-        flag = value;
-        component.repaint();
-    }
-}
-} // namespace
-
-void ScrollableListCell::setCurrent (bool value) { setFlag (*this, current, value); }
-void ScrollableListCell::setSelected (bool value) { setFlag (*this, selected, value); }
-void ScrollableListCell::setHot (bool value) { setFlag (*this, hot, value); }
-void ScrollableListCell::setHighlighted (bool value) { setFlag (*this, highlighted, value); }
-void ScrollableListCell::setUnderlineCurrent (bool value) { setFlag (*this, underlineCurrent, value); }
+void ScrollableListCell::setCurrent (bool value) { storeAndRepaint (*this, current, value); }
+void ScrollableListCell::setSelected (bool value) { storeAndRepaint (*this, selected, value); }
+void ScrollableListCell::setHot (bool value) { storeAndRepaint (*this, hot, value); }
+void ScrollableListCell::setHighlighted (bool value) { storeAndRepaint (*this, highlighted, value); }
+void ScrollableListCell::setUnderlineCurrent (bool value) { storeAndRepaint (*this, underlineCurrent, value); }
 
 void ScrollableListCell::setRenameLimits (int maxLength, const juce::String& allowedCharacters)
 {

@@ -10,13 +10,6 @@ namespace kx::test
 {
 namespace
 {
-/** Opens the binding's modifier and disabled text to the tests. */
-struct TestDropDown : BVSPaintedDropDown
-{
-    using BVSPaintedDropDown::disabledText;
-    using BVSPaintedDropDown::hasModifier;
-};
-
 /** A drop-down with three entries (ids 10, 20, 30), its value and caption labels, posting
     synchronously, and a log of the control events it posts. */
 struct DropDownFixture : juce::ChangeListener
@@ -54,7 +47,7 @@ struct DropDownFixture : juce::ChangeListener
 
     juce::String shown() const { return dropDown.getValueLabel()->getText(); }
 
-    TestDropDown dropDown;
+    BVSPaintedDropDown dropDown;
     std::vector<int> codes;
 };
 } // namespace
@@ -207,7 +200,7 @@ TEST (DropDown, PressesOnTheLabelsAndTheRightButton)
     d.mouseDown (mouseEventAt (*caption, { 2, 2 }, 2));
     d.mouseDown (mouseEventAt (d, { 2, 35 }));       // the field outside both labels
     d.mouseDown (mouseEventAt (d, { 2, 35 }, 1, juce::ModifierKeys::rightButtonModifier));
-    d.hasModifier = true;
+    d.setModifier (true, false);
     d.mouseDown (mouseEventAt (d, { 2, 35 }, 1, juce::ModifierKeys::rightButtonModifier));
     EXPECT_TRUE (f.press ('m'));
     EXPECT_FALSE (f.press ('m', juce::ModifierKeys::ctrlModifier));
@@ -223,7 +216,7 @@ TEST (DropDown, EnablingAgainShowsTheConfirmedEntryNotThePendingOne)
 {
     DropDownFixture f;
     auto& d = f.dropDown;
-    d.disabledText = "Off";
+    d.setDisabledText ("Off");
     d.setSelectedId (20);
     f.press (juce::KeyPress::downKey); // asks for Alnico; the client has not confirmed it
     EXPECT_EQ (d.getPendingIndex(), 2);
