@@ -129,6 +129,8 @@ struct Lint
     void checkKnob (const juce::XmlElement& w)
     {
         requireAll (w, { "knobBase", "knobTop", "labelFontColor", "labelFontSize" }, "knob");
+        if (! w.hasAttribute ("labelTextRect"))
+            problem (w, "knob without labelTextRect: its label covers the dial and takes its presses");
         if (! w.getBoolAttribute ("fieldHide"))
             requireAll (w, { "fieldFontColor", "fieldFontSize" }, "knob");
         if (w.hasAttribute ("arcBounds"))
@@ -240,7 +242,7 @@ TEST (BuiltInSkinLint, CatchesTheFaultsThatMakeControlsInvisible)
                             "missing entry \"bg/none.png\"", "missing widget KestrixDialog/lineStatusBtm",
                             "missing colour ScrollbarSkin/trackColor", "knob without knobTop",
                             "knob without labelFontColor", "knob without fieldFontColor", "knobCenter separates with",
-                            "knob arc without arcValueColor", "knob arc without arcWidth", "missing entry \"k.svg\"",
+                            "knob arc without arcValueColor", "knob without labelTextRect", "knob arc without arcWidth", "missing entry \"k.svg\"",
                             "readout without fontColor" })
         EXPECT_TRUE (problems.contains (expected)) << expected << "\n" << problems;
 }
