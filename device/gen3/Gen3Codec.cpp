@@ -1,5 +1,6 @@
 #include "device/gen3/Gen3Codec.h"
 
+#include "device/sysex/DeviceText.h"
 #include "device/sysex/SeptetPacking.h"
 
 namespace kx
@@ -69,14 +70,7 @@ bool decodeGen3Reply (SysExFrameView frame, Gen3Fields& reply)
 juce::String gen3PayloadText (const Gen3Fields& reply, int maxLength, bool replaceHighBytes)
 {
     const int n = juce::jlimit (0, juce::jmin (maxLength, gen3::maxPayload), (int) reply.payloadLength);
-    juce::String text;
-    text.preallocateBytes ((size_t) n + 1);
-    for (int i = 0; i < n && reply.payload[i] != 0; ++i)
-    {
-        const auto c = reply.payload[i];
-        text += (juce::juce_wchar) (c >= 0x80 && replaceHighBytes ? ' ' : c);
-    }
-    return text;
+    return readDeviceText (reply.payload, n, replaceHighBytes);
 }
 
 //==============================================================================

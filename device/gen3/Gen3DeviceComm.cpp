@@ -1,6 +1,7 @@
 #include "device/gen3/Gen3DeviceComm.h"
 
 #include "device/gen3/Gen3Lookups.h"
+#include "device/sysex/DeviceText.h"
 #include "engine/irformats/LittleEndian.h"
 
 #include <bit>
@@ -17,15 +18,6 @@ namespace
     juce::int32 readInt (const juce::uint8* bytes, int position) noexcept
     {
         return (juce::int32) readLittleEndian32 (bytes + position);
-    }
-
-    /** The text of a fixed 32-byte field, ending at its first 0 byte. */
-    juce::String textField (const juce::uint8* bytes)
-    {
-        juce::String text;
-        for (int i = 0; i < gen3::maxTextLength && bytes[i] != 0; ++i)
-            text += (juce::juce_wchar) bytes[i];
-        return text;
     }
 
     bool isParamTextCommand (int command) noexcept
@@ -206,9 +198,9 @@ void Gen3DeviceComm::decodePresetNames (const juce::MidiMessage& reply)
     info.modified = readInt (p, 4);
     info.sceneIndex = readInt (p, 8);
     info.fourth = readLittleEndian32 (p + 12);
-    info.presetName = textField (p + 16);
+    info.presetName = readDeviceText (p + 16, gen3::maxTextLength, false);
     for (int i = 0; i < 8; ++i)
-        info.sceneNames[i] = textField (p + 48 + gen3::maxTextLength * i);
+        info.sceneNames[i] = readDeviceText (p + 48 + gen3::maxTextLength * i, gen3::maxTextLength, false);
     listeners.call ([&] (Listener& l) { l.presetNamesReceived (info); });
 }
 

@@ -1,5 +1,5 @@
 // Fuzz target for the device message layers: arbitrary reply frames fed to every reply decoder of
-// the command codecs, the message layers' dispatch (through to their listeners), the preset-name
+// both command codecs, the message layers' dispatch (through to their listeners), the preset-name
 // reader of the name-reading threads and the raw reply readers. The first byte picks the current
 // model; the rest is the reply frame.
 #include "device/comm/kxDeviceComm.h"

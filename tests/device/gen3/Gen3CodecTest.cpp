@@ -1,35 +1,10 @@
 #include "device/gen3/Gen3Codec.h"
-#include "tests/device/SysExTestBytes.h"
+#include "tests/device/gen3/Gen3Replies.h"
 
 #include <gtest/gtest.h>
 
 using namespace kx;
 using namespace kx::test;
-
-namespace
-{
-/** A function-0x01 reply: command, fieldA, fieldB, value, fieldC and a packed payload, built
-    with the codec's own encoder (whose layout the request tests pin down byte by byte). */
-juce::MidiMessage replyOf (juce::uint8 model, int command, int a, int b, juce::uint32 value, int fieldC, const Bytes& payload = {})
-{
-    Gen3Fields f;
-    f.command = command;
-    f.fieldA = a;
-    f.fieldB = b;
-    f.value = value;
-    f.fieldC = fieldC;
-    f.payloadLength = (int) payload.size();
-    std::copy (payload.begin(), payload.end(), f.payload);
-    juce::MidiMessage m;
-    encodeGen3Request (m, f, model);
-    return m;
-}
-
-Bytes textBytes (const char* text)
-{
-    return Bytes (text, text + std::strlen (text));
-}
-} // namespace
 
 TEST (Gen3Codec, ParamValueRequestOfAFreshCodecAndTheValueItKeeps)
 {
@@ -129,7 +104,7 @@ TEST (Gen3Codec, PayloadsPackEightBitsToSevenAndComeBackWhole)
     Bytes all (1024);
     for (size_t i = 0; i < all.size(); ++i)
         all[i] = (juce::uint8) (i * 37 + 11);
-    const auto big = replyOf (16, 35, 0, 0, 0, 0, all);
+    const auto big = gen3Reply (16, 35, 0, 0, 0, 0, all);
     EXPECT_EQ (big.getRawDataSize(), 23 + (8 * 1024 + 6) / 7);
     ASSERT_TRUE (decodeGen3Reply (big, back));
     EXPECT_EQ (Bytes (back.payload, back.payload + 1024), all);
@@ -139,7 +114,7 @@ TEST (Gen3Codec, ReplyDecoderRefusesShortForeignAndOversizedFrames)
 {
     Gen3Fields r;
     r.command = 99;
-    const auto frame = bytesOf (replyOf (16, 27, 1, 2, 3, 0));
+    const auto frame = bytesOf (gen3Reply (16, 27, 1, 2, 3, 0));
     EXPECT_FALSE (decodeGen3Reply (SysExFrameView (frame.data(), 21), r)) << "21 bytes";
     EXPECT_EQ (r.command, 99) << "a refused frame leaves the record alone";
     EXPECT_TRUE (decodeGen3Reply (SysExFrameView (frame.data(), 22), r)) << "22 bytes";
@@ -167,9 +142,9 @@ TEST (Gen3Codec, AReplyWithoutPayloadKeepsThePreviousPayload)
 {
     Gen3Codec codec;
     juce::MemoryBlock block;
-    codec.decodePayloadBlock (replyOf (16, 35, 0, 0, 0, 0, textBytes ("abc")), block);
+    codec.decodePayloadBlock (gen3Reply (16, 35, 0, 0, 0, 0, textBytes ("abc")), block);
     juce::uint32 value = 0;
-    codec.decodeReplyValue (replyOf (16, 27, 0, 0, 5, 0), value);
+    codec.decodeReplyValue (gen3Reply (16, 27, 0, 0, 5, 0), value);
     EXPECT_EQ (value, 5u);
     EXPECT_EQ (codec.getReply().payloadLength, 0);
     EXPECT_EQ (codec.getReply().payload[0], 'a');
@@ -181,34 +156,34 @@ TEST (Gen3Codec, StringDecodersBoundAndCleanTheirTexts)
     juce::String name = "old";
     juce::uint32 value = 77;
 
-    EXPECT_EQ (codec.decodeGen3String (replyOf (16, 75, 0, 0, 2, 0, textBytes ("Cab 1")), name, value), 0);
+    EXPECT_EQ (codec.decodeGen3String (gen3Reply (16, 75, 0, 0, 2, 0, textBytes ("Cab 1")), name, value), 0);
     EXPECT_EQ (name, "Cab 1");
     EXPECT_EQ (value, 2u);
 
-    EXPECT_EQ (codec.decodeGen3String (replyOf (16, 75, 0, 0, 9, 0, { 0x80, 'x' }), name, value), 0);
+    EXPECT_EQ (codec.decodeGen3String (gen3Reply (16, 75, 0, 0, 9, 0, { 0x80, 'x' }), name, value), 0);
     EXPECT_TRUE (name.isEmpty());
     EXPECT_EQ (value, 2u) << "a name marked absent leaves the value output alone";
 
-    codec.decodeGen3String (replyOf (16, 75, 0, 0, 0, 0, { 'a', 0xE9, 'b' }), name, value);
+    codec.decodeGen3String (gen3Reply (16, 75, 0, 0, 0, 0, { 'a', 0xE9, 'b' }), name, value);
     EXPECT_EQ (name, "a b");
 
     const auto thirtyOne = std::string (31, 'n');
-    codec.decodeGen3String (replyOf (16, 75, 0, 0, 0, 0, textBytes (thirtyOne.c_str())), name, value);
+    codec.decodeGen3String (gen3Reply (16, 75, 0, 0, 0, 0, textBytes (thirtyOne.c_str())), name, value);
     EXPECT_EQ (name, juce::String (thirtyOne)) << "31 characters stay whole";
-    codec.decodeGen3String (replyOf (16, 75, 0, 0, 0, 0, textBytes (std::string (40, 'n').c_str())), name, value);
+    codec.decodeGen3String (gen3Reply (16, 75, 0, 0, 0, 0, textBytes (std::string (40, 'n').c_str())), name, value);
     EXPECT_EQ (name, juce::String (thirtyOne)) << "a longer name is cut to 31";
 
     int a = 0, b = 0;
-    codec.decodeListEntryName (replyOf (16, 31, 62, 1, 0, 0, textBytes (std::string (32, 'L').c_str())), a, b, name);
+    codec.decodeListEntryName (gen3Reply (16, 31, 62, 1, 0, 0, textBytes (std::string (32, 'L').c_str())), a, b, name);
     EXPECT_EQ (name.length(), 32);
     EXPECT_EQ (b, 1);
-    codec.decodeListEntryName (replyOf (16, 31, 62, 1, 0, 0, textBytes (std::string (33, 'L').c_str())), a, b, name);
+    codec.decodeListEntryName (gen3Reply (16, 31, 62, 1, 0, 0, textBytes (std::string (33, 'L').c_str())), a, b, name);
     EXPECT_TRUE (name.isEmpty()) << "33 bytes";
 
     char text[32];
     std::memset (text, 'z', sizeof (text));
     juce::uint32 v = 0;
-    codec.decodeParamTextRecord (replyOf (16, 9, 3, 4, 0x3F800000, 0, textBytes (std::string (40, 'T').c_str())), a, b, v, text);
+    codec.decodeParamTextRecord (gen3Reply (16, 9, 3, 4, 0x3F800000, 0, textBytes (std::string (40, 'T').c_str())), a, b, v, text);
     EXPECT_EQ (std::strlen (text), 31u);
     EXPECT_EQ (v, 0x3F800000u);
 }
@@ -217,10 +192,10 @@ TEST (Gen3Codec, ErrorAndRefusedRepliesProduceNoOutputs)
 {
     Gen3Codec codec;
     juce::uint32 value = 1;
-    EXPECT_EQ (codec.decodeReplyValue (replyOf (16, 27, 0, 0, 5, 3), value), 3);
+    EXPECT_EQ (codec.decodeReplyValue (gen3Reply (16, 27, 0, 0, 5, 3), value), 3);
     EXPECT_EQ (value, 1u);
 
-    codec.decodeReplyValue (replyOf (16, 27, 0, 0, 5, 0), value);
+    codec.decodeReplyValue (gen3Reply (16, 27, 0, 0, 5, 0), value);
     const auto shortFrame = messageOf (frameOf (16, 0x01, { 27, 0, 0, 0 }));
     EXPECT_EQ (codec.decodeReplyValue (shortFrame, value), gen3::refused)
         << "a refused frame does not pass the previous reply off as its own";
@@ -228,7 +203,7 @@ TEST (Gen3Codec, ErrorAndRefusedRepliesProduceNoOutputs)
     juce::uint8 buffer[8] {};
     int a = 0, b = 0;
     Bytes many (600, 0x55);
-    EXPECT_EQ (codec.decodeBlockPayloadInto (replyOf (16, 35, 1, 2, 0, 0, many), a, b, buffer, 4), 0);
+    EXPECT_EQ (codec.decodeBlockPayloadInto (gen3Reply (16, 35, 1, 2, 0, 0, many), a, b, buffer, 4), 0);
     EXPECT_EQ (Bytes (buffer, buffer + 8), (Bytes { 0x55, 0x55, 0x55, 0x55, 0, 0, 0, 0 }))
         << "at most the buffer's size is copied";
 }
@@ -240,7 +215,7 @@ TEST (Gen3Codec, PresetNameReplyGivesTheIndexThatWasSent)
     codec.buildCommand42Request (m, 12);
     juce::uint32 index = 0;
     juce::String text;
-    EXPECT_EQ (codec.decodeValueAndText (replyOf (16, 42, 0, 0, 99, 0, textBytes ("Lead")), index, text), 0);
+    EXPECT_EQ (codec.decodeValueAndText (gen3Reply (16, 42, 0, 0, 99, 0, textBytes ("Lead")), index, text), 0);
     EXPECT_EQ (index, 12u);
     EXPECT_EQ (text, "Lead");
 }

@@ -185,6 +185,11 @@ TEST (Gen3DeviceThreadThreads, StoppingAThreadMidRequestLeavesTheTransportNoDang
     juce::String progress;
     thread->getStatusText (progress);
     EXPECT_EQ (progress, "Reading bank names (slot 1)...");
+    EXPECT_FALSE (thread->startTask (kxDeviceThread::presetNamesTask)) << "one task per run";
+    juce::StringArray untouched ("keep"), b1, b2, b3;
+    EXPECT_FALSE (thread->getBankNames (untouched, b1, b2, b3)) << "no results while it runs";
+    thread->getPresetNames (untouched);
+    EXPECT_EQ (untouched, juce::StringArray ("keep"));
     thread.reset(); // the request is still in flight
 
     MillisecondClock::advanceManual (SysExTransaction::defaultTimeOutMs + 1);
