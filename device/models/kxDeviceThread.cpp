@@ -47,9 +47,10 @@ void kxDeviceThread::getStatusText (juce::String& text) const
 
 bool kxDeviceThread::getCabinetNames (juce::Array<DeviceCabinetEntry>& user, juce::Array<DeviceCabinetEntry>& scratchpad) const
 {
-    const juce::ScopedLock sl (listLock);
+    // A running task holds the lists' lock for its whole length: answer before waiting on it.
     if (isThreadRunning())
         return false;
+    const juce::ScopedLock sl (listLock);
     user = userCabinets;
     scratchpad = scratchpadCabinets;
     return true;
@@ -58,9 +59,9 @@ bool kxDeviceThread::getCabinetNames (juce::Array<DeviceCabinetEntry>& user, juc
 bool kxDeviceThread::getBankNames (juce::StringArray& bank0, juce::StringArray& bank1, juce::StringArray& bank2,
                                    juce::StringArray& bank3) const
 {
-    const juce::ScopedLock sl (listLock);
     if (isThreadRunning())
         return false;
+    const juce::ScopedLock sl (listLock);
     bank0 = bankNames[0];
     bank1 = bankNames[1];
     bank2 = bankNames[2];
@@ -70,9 +71,9 @@ bool kxDeviceThread::getBankNames (juce::StringArray& bank0, juce::StringArray& 
 
 void kxDeviceThread::getPresetNames (juce::StringArray& names) const
 {
-    const juce::ScopedLock sl (listLock);
     if (isThreadRunning())
         return;
+    const juce::ScopedLock sl (listLock);
     names = presetNames;
 }
 
