@@ -1,5 +1,6 @@
 #include "engine/ParseXmlSafely.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -50,6 +51,22 @@ size_t skipSpaceAndMarkup (std::string_view text, size_t from)
       recurses until the stack runs out). A document type without declarations is harmless.
     None of the documents read here has a use for either. The markers are looked for in the
     raw text, comments and character-data sections included, which is only stricter. */
+/** True when an ampersand does not open a reference closed by a semicolon. The framework's
+    reference reader steps one character past whatever ended a malformed reference, and when
+    that was the end of the text it reads on past it. Well-formed XML never holds one. */
+bool hasUnfinishedReference (std::string_view text)
+{
+    for (auto amp = text.find ('&'); amp != none; amp = text.find ('&', amp + 1))
+    {
+        auto end = amp + 1;
+        while (end < text.size() && (juce::CharacterFunctions::isLetterOrDigit (text[end]) || text[end] == '#'))
+            ++end;
+        if (end == text.size() || text[end] != ';')
+            return true;
+    }
+    return false;
+}
+
 bool wouldNotFinish (const juce::String& text)
 {
     if (text.containsIgnoreCase ("<!ENTITY"))
@@ -97,7 +114,8 @@ bool decodeUtf8Strictly (const void* data, size_t size, juce::String& text)
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
 {
     // A String made from raw bytes keeps them as they were, malformed sequences included.
-    if (! isWellFormedUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()) || wouldNotFinish (text))
+    if (! isWellFormedUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()) || wouldNotFinish (text)
+        || hasUnfinishedReference ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }))
         return nullptr;
     return juce::XmlDocument (text).getDocumentElement();
 }
@@ -112,5 +130,31 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const void* data, size_t size,
     // The framework re-encodes every character it reads as single-byte text, so the result
     // is well-formed whatever the bytes were.
     return parseXmlSafely (juce::String::createStringFromData (data, (int) size));
+}
+
+int readInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = (p.getAndAdvance() == '-');
+
+    // Accumulate in 64 bits and stop growing once past the 32-bit range.
+    constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
+    juce::int64 value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = std::min (limit, value * 10 + (*p - '0'));
+
+    if (negative)
+        return (int) -value;
+    return (int) std::min (value, (juce::int64) std::numeric_limits<int>::max());
+}
+
+int readIntegerAttribute (const juce::XmlElement& element, const char* name, int missing)
+{
+    return element.hasAttribute (name) ? readInteger (element.getStringAttribute (name)) : missing;
 }
 } // namespace kx

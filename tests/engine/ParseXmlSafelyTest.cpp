@@ -33,6 +33,8 @@ TEST (ParseXmlSafely, RefusesWhatWouldHangOrOverrunTheParser)
         { "endless entity", endlessEntity },
         { "self-referring entity", R"(<!DOCTYPE a [a b <!ENTITY x "<a>&x;</a>">]><a>&x;</a>)" },
         { "entity in an attribute", R"(<?xml version="1.0"?><!DOCTYPE a [<!entity x "ab;&c;">]><a v="&x;"/>)" },
+        { "character reference cut off at the end", "<a>&#x" },
+        { "ampersand that opens no reference", "<a v=\"x & y\"/>" },
         { "lead byte cut off at the end", "<a v=\"\xE2\x82" },
         { "lead byte before the closing quote", "<a v=\"\xF4\"/>" },
         { "stray continuation byte", "<a v=\"\x80\"/>" },
