@@ -5,30 +5,9 @@
 
 namespace FluxaCapture::AttributeValues
 {
-int readInteger (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (p.isWhitespace())
-        ++p;
-
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = (p.getAndAdvance() == '-');
-
-    // Accumulate in 64 bits and stop growing once past the 32-bit range.
-    constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
-    juce::int64 value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        value = std::min (limit, value * 10 + (*p - '0'));
-
-    if (negative)
-        return (int) -value;
-    return (int) std::min (value, (juce::int64) std::numeric_limits<int>::max());
-}
-
 double readDecimal (const juce::String& text)
 {
-    const double value = text.getDoubleValue();
+    const double value = kx::parseDecimal (text);
     return std::isfinite (value) ? value : 0.0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ParseXmlSafely.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -13,9 +15,7 @@ using Uuid16 = std::array<juce::uint8, 16>;
     They come from files of outside origin, so every reader accepts any text. */
 namespace AttributeValues
 {
-    /** Leading white space, an optional sign, then decimal digits up to the first other
-        character; no digits gives 0 and values beyond the 32-bit range saturate. */
-    int readInteger (const juce::String& text);
+    using kx::readInteger;
 
     /** The framework's text-to-double conversion, except that anything not finite ("nan",
         "inf", overflowing exponents) reads as 0, so later arithmetic never meets it. */

@@ -19,11 +19,6 @@ namespace
     // The tag list swaps the two cabinet names of the storage order.
     constexpr int tagListOrder[CaptureSessionConfig::tagCount] = { 0, 1, 2, 3, 5, 4, 6, 7, 8, 9, 10, 11, 12, 13 };
 
-    int integerOr (const juce::XmlElement& e, const char* name, int missing)
-    {
-        return e.hasAttribute (name) ? readInteger (e.getStringAttribute (name)) : missing;
-    }
-
     double decimal (const juce::XmlElement& e, const char* name)
     {
         return readDecimal (e.getStringAttribute (name));
@@ -126,10 +121,10 @@ bool CaptureSessionConfig::readSettings (const juce::XmlElement* root)
 
 void CaptureSessionConfig::readConfiguration (const juce::XmlElement& element)
 {
-    numSweeps = juce::jlimit (1, 8, integerOr (element, "numSweeps", 2));
-    repeatRate = juce::jlimit (2, 8, integerOr (element, "repeatRate", 4));
-    delayBetweenSweeps = juce::jlimit (0, 10, integerOr (element, "delayBetweenSweeps", 0));
-    delayAfterInOut = juce::jlimit (0, 30, integerOr (element, "delayAfterInOut", 0));
+    numSweeps = juce::jlimit (1, 8, kx::readIntegerAttribute (element, "numSweeps", 2));
+    repeatRate = juce::jlimit (2, 8, kx::readIntegerAttribute (element, "repeatRate", 4));
+    delayBetweenSweeps = juce::jlimit (0, 10, kx::readIntegerAttribute (element, "delayBetweenSweeps", 0));
+    delayAfterInOut = juce::jlimit (0, 30, kx::readIntegerAttribute (element, "delayAfterInOut", 0));
 
     for (auto* parameter : element.getChildIterator())
         if (parameter->getTagName() == "Parameter")
@@ -142,19 +137,19 @@ void CaptureSessionConfig::readMicbot (const juce::XmlElement& element)
 {
     micbot.ipAddress = element.getStringAttribute ("ip-address");
 
-    const int units = integerOr (element, "units", 0);
+    const int units = kx::readIntegerAttribute (element, "units", 0);
     micbot.units = (units >= 0 && units <= 2) ? units : 1;
-    const int preset = integerOr (element, "preset", 0);
+    const int preset = kx::readIntegerAttribute (element, "preset", 0);
     micbot.preset = (preset >= 16 && preset <= 19) ? preset : 17;
 
     micbot.fluxaZ = boolean (element, "fluxaZ");
     micbot.fluxaZValues = element.getStringAttribute ("fluxaZValues");
     startAngle = (float) decimal (element, "start_angle");
     micbot.radiusVal = decimal (element, "radiusVal");
-    micbot.radiusSampleCount = juce::jmax (2, integerOr (element, "radiusSampleCount", 0));
-    micbot.speedLeftRight = juce::jlimit (1, 100, integerOr (element, "speedLeftRight", 20));
-    micbot.speedUpDown = juce::jlimit (1, 100, integerOr (element, "speedUpDown", 90));
-    micbot.speedInOut = juce::jlimit (1, 100, integerOr (element, "speedInOut", 10));
+    micbot.radiusSampleCount = juce::jmax (2, kx::readIntegerAttribute (element, "radiusSampleCount", 0));
+    micbot.speedLeftRight = juce::jlimit (1, 100, kx::readIntegerAttribute (element, "speedLeftRight", 20));
+    micbot.speedUpDown = juce::jlimit (1, 100, kx::readIntegerAttribute (element, "speedUpDown", 90));
+    micbot.speedInOut = juce::jlimit (1, 100, kx::readIntegerAttribute (element, "speedInOut", 10));
 
     readAxis (findChild (element, "LeftRight"), leftRight);
     readAxis (findChild (element, "UpDown"), upDown);
@@ -196,7 +191,7 @@ void CaptureSessionConfig::readCapture (const juce::XmlElement& element)
         capture.delayedStart = boolean (*delayed, "bool");
         capture.delayedStartMins = readInteger (delayed->getStringAttribute ("mins"));
         capture.delayedStartTime = delayed->getStringAttribute ("strTime");
-        const int type = integerOr (*delayed, "type", 2);
+        const int type = kx::readIntegerAttribute (*delayed, "type", 2);
         capture.delayedStartType = (type == 1 || type == 2) ? type : 1;
     }
 }

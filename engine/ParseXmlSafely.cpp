@@ -153,6 +153,25 @@ int readInteger (const juce::String& text)
     return (int) std::min (value, (juce::int64) std::numeric_limits<int>::max());
 }
 
+double parseDecimal (const juce::String& text)
+{
+    auto bytes = text.toStdString();
+    for (auto e = bytes.find_first_of ("eE"); e != std::string::npos; e = bytes.find_first_of ("eE", e + 1))
+    {
+        auto first = e + 1;
+        if (first < bytes.size() && (bytes[first] == '+' || bytes[first] == '-'))
+            ++first;
+        while (first < bytes.size() && bytes[first] == '0')
+            ++first;
+        auto end = first;
+        while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9')
+            ++end;
+        if (end - first > 5)
+            bytes.replace (first, end - first, "99999");
+    }
+    return juce::String (bytes).getDoubleValue();
+}
+
 int readIntegerAttribute (const juce::XmlElement& element, const char* name, int missing)
 {
     return element.hasAttribute (name) ? readInteger (element.getStringAttribute (name)) : missing;

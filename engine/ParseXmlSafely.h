@@ -28,4 +28,18 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text);
 /** The same for the bytes of a file. */
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const void* data, size_t size,
                                                    NonUtf8Bytes nonUtf8 = NonUtf8Bytes::refuse);
+
+/** Leading white space, an optional sign, then decimal digits up to the first other character;
+    no digits gives 0 and values beyond the 32-bit range saturate. The framework's own integer
+    reading overflows on long digit runs, which files of outside origin may hold. */
+int readInteger (const juce::String& text);
+
+/** The framework's text-to-double conversion, made safe for outside text: it accumulates an
+    exponent's digits in an int, which overflows on a long run, so a run of more than five
+    significant exponent digits is read as 99999 (still infinite or zero, as such a number is).
+    The result may be infinite or NaN ("inf", "nan"): callers choose what stands in for it. */
+double parseDecimal (const juce::String& text);
+
+/** The attribute read with readInteger; `missing` when the element does not have it. */
+int readIntegerAttribute (const juce::XmlElement& element, const char* name, int missing);
 } // namespace kx

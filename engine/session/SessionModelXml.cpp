@@ -23,13 +23,15 @@ constexpr juce::int64 maxSessionFileBytes = 16 * 1024 * 1024;
 // use, so it reads as the attribute's default.
 double readDouble (const juce::XmlElement& e, const char* attribute, double defaultValue)
 {
-    const double value = e.getDoubleAttribute (attribute, defaultValue);
+    if (! e.hasAttribute (attribute))
+        return defaultValue;
+    const double value = parseDecimal (e.getStringAttribute (attribute));
     return std::isfinite (value) ? value : defaultValue;
 }
 
 int readInRange (const juce::XmlElement& e, const char* attribute, int defaultValue, int low, int high)
 {
-    const int value = e.getIntAttribute (attribute, defaultValue);
+    const int value = readIntegerAttribute (e, attribute, defaultValue);
     return value >= low && value <= high ? value : defaultValue;
 }
 
@@ -45,7 +47,7 @@ void readSlotControls (const juce::XmlElement& e, IRSlotSettings& s)
     s.muted = e.getBoolAttribute ("muted");
     s.soloed = e.getBoolAttribute ("soloed");
     s.phaseInverted = e.getBoolAttribute ("phaseInverted");
-    s.processingMode = e.getIntAttribute ("processingMode", 1);
+    s.processingMode = readIntegerAttribute (e, "processingMode", 1);
 }
 
 juce::Uuid readUuid (const juce::XmlElement& e, const char* attribute)
@@ -127,7 +129,7 @@ bool SessionModel::readXml (const juce::XmlElement* root)
 {
     if (root == nullptr || root->getTagName() != rootTag)
         return false;
-    const int version = root->getIntAttribute ("version", 0);
+    const int version = readIntegerAttribute (*root, "version", 0);
     if (version != currentVersion && version != firstVersion)
         return false;
 
@@ -161,7 +163,7 @@ void SessionModel::readXmlV4 (const juce::XmlElement& root)
 
     for (const auto* ir : root.getChildWithTagNameIterator (slotTag))
     {
-        const int slot = ir->getIntAttribute ("slot", 0);
+        const int slot = readIntegerAttribute (*ir, "slot", 0);
         if (! isSlot (slot))
             continue;
 
@@ -189,7 +191,7 @@ void SessionModel::readXmlV1 (const juce::XmlElement& root)
     serialMix = root.getBoolAttribute ("serial-mix");
     for (const auto* ir : root.getChildWithTagNameIterator (slotTag))
     {
-        const int slot = ir->getIntAttribute ("slot", 0);
+        const int slot = readIntegerAttribute (*ir, "slot", 0);
         if (! isSlot (slot))
             continue;
         slots[slot].isLegacy = true;

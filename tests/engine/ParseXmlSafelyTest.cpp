@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace kx
@@ -95,5 +97,20 @@ TEST (ParseXmlSafely, ReadsWellFormedTextAndSingleByteTextOnRequest)
     EXPECT_TRUE (decodeUtf8Strictly (nullptr, 0, text)); // an empty block has no data pointer
     EXPECT_EQ (parseXmlSafely (nullptr, 0), nullptr);
 }
+
+// The framework's number reading overflows an int on long digit runs; outside text is read
+// through these instead, with the values a user would expect.
+TEST (ParseXmlSafely, NumbersOfAnyLengthReadWithoutOverflow)
+{
+    EXPECT_EQ (readInteger (" 42x"), 42);
+    EXPECT_EQ (readInteger ("77777777777777777777"), std::numeric_limits<int>::max());
+    EXPECT_EQ (readInteger ("-77777777777777777777"), std::numeric_limits<int>::min());
+
+    EXPECT_DOUBLE_EQ (parseDecimal ("2.5e3"), 2500.0);
+    EXPECT_DOUBLE_EQ (parseDecimal ("1e0000005"), 1.0e5);
+    EXPECT_TRUE (std::isinf (parseDecimal ("1e7777777777")));
+    EXPECT_DOUBLE_EQ (parseDecimal ("1e-7777777777"), 0.0);
+}
+
 } // namespace
 } // namespace kx
