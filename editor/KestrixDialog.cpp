@@ -15,7 +15,7 @@ namespace
 }
 
 KestrixDialog::KestrixDialog()
-    : isStandalone (AppContext::isRunningStandalone())
+    : isStandalone (juce::JUCEApplicationBase::isStandaloneApp())
 {
     if (isStandalone)
         appContext = AppContext::findApplicationContext();

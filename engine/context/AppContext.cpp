@@ -53,11 +53,6 @@ AppContext::~AppContext()
     skinManager.reset();
 }
 
-bool AppContext::isRunningStandalone()
-{
-    return juce::JUCEApplicationBase::createInstance != nullptr;
-}
-
 AppContext* AppContext::findApplicationContext()
 {
     if (auto* owner = dynamic_cast<AppContextOwner*> (juce::JUCEApplicationBase::getInstance()))

@@ -38,10 +38,6 @@ public:
         the session, the skin store last. */
     ~AppContext();
 
-    /** True when this process is the standalone program: only its entry point installs the
-        framework's application-creation function. */
-    static bool isRunningStandalone();
-
     /** The context of the application object, when the running application keeps one
         (see AppContextOwner); null in a plug-in. */
     static AppContext* findApplicationContext();

@@ -76,7 +76,7 @@ TEST (AppContext, OnlyTheFirstStandaloneContextGetsTheTransport)
 
 TEST (AppContext, TestsAndPluginsAreNotTheStandaloneProgram)
 {
-    EXPECT_FALSE (AppContext::isRunningStandalone());
+    EXPECT_FALSE (juce::JUCEApplicationBase::isStandaloneApp());
     EXPECT_EQ (AppContext::findApplicationContext(), nullptr);
 }
 } // namespace
