@@ -1,6 +1,7 @@
 #include "engine/processor/Kestrix4AudioProcessor.h"
 
 #include "editor/KestrixDialog.h"
+#include "engine/ParseXmlSafely.h"
 #include "engine/context/AppContext.h"
 #include "engine/processor/Kestrix4AudioProcessorEditor.h"
 #include "engine/session/SessionModel.h"
@@ -218,6 +219,13 @@ namespace
     const char* const editorPositionKey = "editor-position";
     const char* const cabinetEnableKey = "Cabinet_Enable";
     const char* const volumeLevelKey = "Volume_Level";
+
+    // A level that is missing or not a finite number restores the default.
+    double volumeFromState (const juce::XmlElement& state)
+    {
+        const auto level = kx::parseDecimal (state.getStringAttribute (volumeLevelKey, "0.5"));
+        return std::isfinite (level) ? level : 0.5;
+    }
 } // namespace
 
 void Kestrix4AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -246,7 +254,17 @@ void Kestrix4AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void Kestrix4AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto state = getXmlFromBinary (data, sizeInBytes);
+    // The state comes back from a host's project file, which may have been damaged or crafted:
+    // its text goes through the same guarded parser as every other outside document. The
+    // layout is the framework's own (magic number, text length, text).
+    constexpr juce::uint32 xmlStateMagic = 0x21324356;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != xmlStateMagic)
+        return;
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (textLength <= 0)
+        return;
+    const auto state = kx::parseXmlSafely (juce::addBytesToPointer (data, 8),
+                                           (size_t) juce::jmin (sizeInBytes - 8, textLength));
     if (state == nullptr)
         return;
 
@@ -260,7 +278,7 @@ void Kestrix4AudioProcessor::setStateInformation (const void* data, int sizeInBy
         else
         {
             setParameterByName ("Cabinet Enable", state->getBoolAttribute (cabinetEnableKey, true) ? 1.0f : 0.0f);
-            setParameterByName ("Volume Level", (float) state->getDoubleAttribute (volumeLevelKey, 0.5));
+            setParameterByName ("Volume Level", (float) volumeFromState (*state));
             context.sessionModel->readXml (state.get());
         }
     }

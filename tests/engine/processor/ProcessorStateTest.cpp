@@ -112,6 +112,7 @@ TEST (ProcessorState, RestoresDefaultsForMissingValuesAndIgnoresGarbage)
         { "", true, 0.5f, { 0, 0, 1536, 923 } },
         { "editor-position=\"5 6 700 420\" Cabinet_Enable=\"0\" Volume_Level=\"0.8\"", false, 0.8f, { 5, 6, 700, 420 } },
         { "Volume_Level=\"7\"", true, 1.0f, { 0, 0, 1536, 923 } },
+        { "Volume_Level=\"nan\"", true, 0.5f, { 0, 0, 1536, 923 } },
     };
 
     for (const auto& c : cases)
@@ -136,6 +137,19 @@ TEST (ProcessorState, RestoresDefaultsForMissingValuesAndIgnoresGarbage)
     const juce::String garbage ("<kestrix-session version=\"4\"/>");
     processor.setStateInformation (garbage.toRawUTF8(), (int) garbage.getNumBytesAsUTF8());
     processor.setStateInformation (nullptr, 0);
+    EXPECT_EQ (stateOf (processor), before);
+
+    // A project file can carry any state: text the framework's parser would never finish
+    // with is refused like any other damaged state.
+    juce::MemoryBlock endless;
+    {
+        juce::MemoryOutputStream out (endless, false);
+        const juce::String text ("<kestrix-session version=\"4\" name=\"x\"><?p?>x</kestrix-session>");
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+    processor.setStateInformation (endless.getData(), (int) endless.getSize());
     EXPECT_EQ (stateOf (processor), before);
 }
 
