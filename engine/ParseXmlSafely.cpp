@@ -41,16 +41,6 @@ size_t skipSpaceAndMarkup (std::string_view text, size_t from)
     }
 }
 
-/** Text the framework's parser would never finish with:
-    - a processing instruction inside an element followed by character data: the parser skips
-      the instruction, finds text, steps back to read that text from where the instruction
-      began, stops at its '<' and starts over, for ever. (In the prolog, and before another
-      element, the parser skips instructions without stepping back.)
-    - an entity declaration: the parser expands such entities, and one whose text holds an
-      ampersand after a semicolon expands to itself again and again (one that refers to itself
-      recurses until the stack runs out). A document type without declarations is harmless.
-    None of the documents read here has a use for either. The markers are looked for in the
-    raw text, comments and character-data sections included, which is only stricter. */
 /** True when an ampersand does not open a reference closed by a semicolon. The framework's
     reference reader steps one character past whatever ended a malformed reference, and when
     that was the end of the text it reads on past it. Well-formed XML never holds one. */
@@ -67,6 +57,16 @@ bool hasUnfinishedReference (std::string_view text)
     return false;
 }
 
+/** Text the framework's parser would never finish with:
+    - a processing instruction inside an element followed by character data: the parser skips
+      the instruction, finds text, steps back to read that text from where the instruction
+      began, stops at its '<' and starts over, for ever. (In the prolog, and before another
+      element, the parser skips instructions without stepping back.)
+    - an entity declaration: the parser expands such entities, and one whose text holds an
+      ampersand after a semicolon expands to itself again and again (one that refers to itself
+      recurses until the stack runs out). A document type without declarations is harmless.
+    None of the documents read here has a use for either. The markers are looked for in the
+    raw text, comments and character-data sections included, which is only stricter. */
 bool wouldNotFinish (const juce::String& text)
 {
     if (text.containsIgnoreCase ("<!ENTITY"))
