@@ -10,7 +10,6 @@ constexpr int chunkId (const char (&name)[5])
                   | ((juce::uint32) (juce::uint8) name[2] << 16) | ((juce::uint32) (juce::uint8) name[3] << 24));
 }
 
-constexpr juce::int64 chunkHeaderBytes = 8;
 constexpr juce::int64 ds64MinimumBytes = 28; // RIFF size, data size, sample count, table length
 
 bool walkChunks (juce::InputStream& in, juce::int64 streamEnd)
@@ -41,7 +40,9 @@ bool walkChunks (juce::InputStream& in, juce::int64 streamEnd)
     }
     end = juce::jmin (end, streamEnd);
 
-    while (in.getPosition() + chunkHeaderBytes <= end)
+    // Like the reader, take every chunk whose header starts before the end, even one whose
+    // header runs past it: the reader reads its size from whatever bytes follow.
+    while (in.getPosition() < end)
     {
         const auto id = in.readInt();
         auto size = (juce::int64) (juce::uint32) in.readInt();

@@ -9,8 +9,9 @@ namespace kx
     a metadata chunk and allocates it before reading, so a damaged or hostile size of a few
     gigabytes would be honoured; a file failing this check must not reach that reader.
 
-    Only the chunk headers up to the end the RIFF header states (or the stream's end, whichever
-    comes first) are walked, as the reader walks them; the stream is left at its first position.
+    Every chunk whose header starts before the end the RIFF header states (or the stream's end,
+    whichever comes first) is walked, as the reader walks them; the stream is left at its first
+    position.
     A stream of unknown length is refused. */
 bool wavChunksFitInStream (juce::InputStream& stream);
 } // namespace kx

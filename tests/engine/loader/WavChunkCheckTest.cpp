@@ -104,6 +104,11 @@ TEST (WavChunkCheck, ChunksClaimingMoreThanTheFileAreRefusedBeforeTheReaderAlloc
         { "huge metadata chunk", wavFile ({ { "fmt ", -1, fmtChunk() }, { "smpl", 0xAAAAAAAA, fourBytes }, { "data", -1, dataChunk() } }), false },
         // The reader would walk its sub-chunks for ever, one byte short of the padded end.
         { "unpadded odd LIST chunk at the end", oddListAtTheEnd, false },
+        // Its header starts inside the stated RIFF end and runs past it: the reader still takes it.
+        { "huge chunk straddling the RIFF end",
+          wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", -1, dataChunk() }, { "cue ", 0xA2464952, fourBytes } },
+                   "RIFF", 4 + 8 + 16 + 8 + 8 + 4),
+          false },
         { "LIST chunk past the end", wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", -1, dataChunk() }, { "LIST", 100, juce::MemoryBlock ("adtl", 4) } }), false },
         { "data chunk past the end", wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", 9, dataChunk() } }), false },
         { "RF64 data size past the end",
@@ -128,7 +133,9 @@ TEST (WavChunkCheck, ChunksClaimingMoreThanTheFileAreRefusedBeforeTheReaderAlloc
         EXPECT_EQ (loader.parseWav (std::make_unique<juce::MemoryInputStream> (c.file, false), entry), c.loads);
         EXPECT_EQ (entry.status, c.loads ? LoadedIR::statusNone : LoadedIR::statusUnreadable);
         if (c.loads)
+        {
             EXPECT_NEAR (static_cast<const double*> (entry.samples.getData())[0], 0.5, 1e-3);
+        }
     }
 }
 } // namespace
