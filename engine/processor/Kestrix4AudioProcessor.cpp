@@ -220,6 +220,17 @@ namespace
     const char* const cabinetEnableKey = "Cabinet_Enable";
     const char* const volumeLevelKey = "Volume_Level";
 
+    // The framework's rectangle parsing overflows on a long digit run, and a host's project
+    // file may hold anything: each number saturates at a bound far beyond any screen, where
+    // the sums of edges and sizes stay inside int.
+    juce::Rectangle<int> positionFromState (const juce::XmlElement& state)
+    {
+        juce::StringArray numbers;
+        numbers.addTokens (state.getStringAttribute (editorPositionKey), ",; \t\r\n", "");
+        const auto number = [&] (int i) { return juce::jlimit (-100000, 100000, kx::readInteger (numbers[i])); };
+        return { number (0), number (1), number (2), number (3) };
+    }
+
     // A level that is missing or not a finite number restores the default.
     double volumeFromState (const juce::XmlElement& state)
     {
@@ -283,7 +294,7 @@ void Kestrix4AudioProcessor::setStateInformation (const void* data, int sizeInBy
         }
     }
 
-    auto bounds = juce::Rectangle<int>::fromString (state->getStringAttribute (editorPositionKey));
+    auto bounds = positionFromState (*state);
     if (bounds.getWidth() < 1 || bounds.getHeight() < 1)
         bounds.setSize (kx::KestrixDialog::designWidth, kx::KestrixDialog::designHeight);
     setEditorPosition (bounds);

@@ -113,6 +113,8 @@ TEST (ProcessorState, RestoresDefaultsForMissingValuesAndIgnoresGarbage)
         { "editor-position=\"5 6 700 420\" Cabinet_Enable=\"0\" Volume_Level=\"0.8\"", false, 0.8f, { 5, 6, 700, 420 } },
         { "Volume_Level=\"7\"", true, 1.0f, { 0, 0, 1536, 923 } },
         { "Volume_Level=\"nan\"", true, 0.5f, { 0, 0, 1536, 923 } },
+        // Digit runs beyond any screen stop at a bound where no edge arithmetic overflows.
+        { "editor-position=\"-99999999999 7 88888888888888888888 600\"", true, 0.5f, { -100000, 7, 100000, 600 } },
     };
 
     for (const auto& c : cases)
