@@ -111,11 +111,16 @@ bool decodeUtf8Strictly (const void* data, size_t size, juce::String& text)
     return true;
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
+bool xmlParserCanTake (const juce::String& text)
 {
     // A String made from raw bytes keeps them as they were, malformed sequences included.
-    if (! isWellFormedUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()) || wouldNotFinish (text)
-        || hasUnfinishedReference ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }))
+    return isWellFormedUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()) && ! wouldNotFinish (text)
+           && ! hasUnfinishedReference ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
+{
+    if (! xmlParserCanTake (text))
         return nullptr;
     return juce::XmlDocument (text).getDocumentElement();
 }

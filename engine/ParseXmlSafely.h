@@ -18,11 +18,14 @@ enum class NonUtf8Bytes
     classes step over a malformed sequence by its lead byte alone, past the end of the text. */
 bool decodeUtf8Strictly (const void* data, size_t size, juce::String& text);
 
-/** Parses an XML document that came from outside (a file, an archive entry). The framework's
-    parser loops forever on some documents type declarations can build, and it reads past its
-    text on malformed UTF-8 or on an ampersand that starts no finished reference, so text that
-    holds any of them is refused before it reaches the parser; no document the programs read
-    needs a type declaration. Null when the text is refused or does not parse. */
+/** True when the framework's XML parser may be given this text. That parser loops forever on
+    some documents type declarations can build, and it reads past its text on malformed UTF-8
+    or on an ampersand that starts no finished reference, so text that holds any of them is
+    refused; no document the programs read needs a type declaration. */
+bool xmlParserCanTake (const juce::String& text);
+
+/** Parses an XML document that came from outside (a file, an archive entry): null when
+    xmlParserCanTake refuses the text or it does not parse. */
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text);
 
 /** The same for the bytes of a file. */

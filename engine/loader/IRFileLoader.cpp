@@ -190,9 +190,10 @@ bool IRFileLoader::parseWav (std::unique_ptr<juce::InputStream> stream, LoadedIR
     entry.loaded = false;
     auto* fileStream = dynamic_cast<juce::FileInputStream*> (stream.get());
     const bool opened = stream != nullptr && (fileStream == nullptr || fileStream->openedOk());
-    // The chunk sizes are checked before the framework's reader sees them: it would allocate
-    // whatever a metadata chunk claims, gigabytes for a damaged file of a few bytes.
-    const bool usable = opened && wavChunksFitInStream (*stream);
+    // The chunks are checked before the framework's reader sees them: it would allocate
+    // whatever a metadata chunk claims, gigabytes for a damaged file of a few bytes, and parse
+    // malformed XML metadata past its end.
+    const bool usable = opened && wavChunksAreSafeToRead (*stream);
     std::unique_ptr<juce::AudioFormatReader> reader (
         usable ? juce::WavAudioFormat().createReaderFor (stream.release(), true) : nullptr);
 

@@ -1,5 +1,7 @@
 #include "engine/loader/WavChunkCheck.h"
 
+#include "engine/ParseXmlSafely.h"
+
 namespace kx
 {
 namespace
@@ -56,13 +58,22 @@ bool walkChunks (juce::InputStream& in, juce::int64 streamEnd)
         const auto needed = id == chunkId ("LIST") ? size + (size & 1) : size;
         if (size < 0 || needed > streamEnd - body)
             return false;
+        if (id == chunkId ("iXML") || id == chunkId ("axml"))
+        {
+            // The reader reads the chunk whole and hands its bytes to the parser as text.
+            juce::MemoryBlock bytes;
+            in.readIntoMemoryBlock (bytes, (ssize_t) size);
+            juce::String text;
+            if (! decodeUtf8Strictly (bytes.getData(), bytes.getSize(), text) || ! xmlParserCanTake (text))
+                return false;
+        }
         in.setPosition (body + size + (size & 1));
     }
     return true;
 }
 } // namespace
 
-bool wavChunksFitInStream (juce::InputStream& stream)
+bool wavChunksAreSafeToRead (juce::InputStream& stream)
 {
     const auto start = stream.getPosition();
     const auto total = stream.getTotalLength();

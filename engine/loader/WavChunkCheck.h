@@ -5,13 +5,15 @@
 namespace kx
 {
 /** True when the stream holds a RIFF or RF64 WAVE file none of whose chunks claims more bytes
-    than the stream has after the chunk's header. The framework's WAV reader trusts the size of
-    a metadata chunk and allocates it before reading, so a damaged or hostile size of a few
-    gigabytes would be honoured; a file failing this check must not reach that reader.
+    than the stream has after the chunk's header, and whose XML metadata chunks ("iXML",
+    "axml") hold text the framework's XML parser can take. The framework's WAV reader trusts
+    the size of a metadata chunk and allocates it before reading, so a damaged or hostile size
+    of a few gigabytes would be honoured, and it parses the XML chunks as they are, reading past
+    their text on malformed UTF-8; a file failing this check must not reach that reader.
 
     Every chunk whose header starts before the end the RIFF header states (or the stream's end,
     whichever comes first) is walked, as the reader walks them; the stream is left at its first
     position.
     A stream of unknown length is refused. */
-bool wavChunksFitInStream (juce::InputStream& stream);
+bool wavChunksAreSafeToRead (juce::InputStream& stream);
 } // namespace kx

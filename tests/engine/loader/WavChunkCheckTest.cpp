@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace kx
@@ -37,6 +38,8 @@ juce::MemoryBlock dataChunk() // four frames, the first at half scale
     const juce::int16 frames[] = { 16384, 0, 0, 0 };
     return juce::MemoryBlock (frames, sizeof (frames));
 }
+
+juce::MemoryBlock text (const char* bytes) { return juce::MemoryBlock (bytes, std::strlen (bytes)); }
 
 juce::MemoryBlock ds64Chunk (juce::int64 riffSize, juce::int64 dataSize)
 {
@@ -95,6 +98,7 @@ TEST (WavChunkCheck, ChunksClaimingMoreThanTheFileAreRefusedBeforeTheReaderAlloc
           wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", -1, dataChunk() }, { "smpl", 0xAAAAAAAA, fourBytes } },
                    "RIFF", 4 + 8 + 16 + 8 + 8),
           true },
+        { "XML metadata", wavFile ({ { "fmt ", -1, fmtChunk() }, { "iXML", -1, text ("<BWFXML><NOTE>cab &amp; mic</NOTE></BWFXML>") }, { "data", -1, dataChunk() } }), true },
         { "RF64 with the data size in ds64",
           wavFile ({ { "ds64", -1, ds64Chunk (4 + 36 + 24 + 16, 8) }, { "fmt ", -1, fmtChunk() }, { "data", 0xFFFFFFFF, dataChunk() } },
                    "RF64", 0xFFFFFFFF),
@@ -109,6 +113,10 @@ TEST (WavChunkCheck, ChunksClaimingMoreThanTheFileAreRefusedBeforeTheReaderAlloc
           wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", -1, dataChunk() }, { "cue ", 0xA2464952, fourBytes } },
                    "RIFF", 4 + 8 + 16 + 8 + 8 + 4),
           false },
+        // The reader parses XML metadata as it is: its parser reads past malformed UTF-8 and
+        // past an unfinished reference at the end.
+        { "iXML that is not UTF-8", wavFile ({ { "fmt ", -1, fmtChunk() }, { "iXML", -1, text ("<a>\xb9\xb9\xff</a>") }, { "data", -1, dataChunk() } }), false },
+        { "axml ending in a reference", wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", -1, dataChunk() }, { "axml", -1, text ("<a>&#x") } }), false },
         { "LIST chunk past the end", wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", -1, dataChunk() }, { "LIST", 100, juce::MemoryBlock ("adtl", 4) } }), false },
         { "data chunk past the end", wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", 9, dataChunk() } }), false },
         { "RF64 data size past the end",
@@ -125,7 +133,7 @@ TEST (WavChunkCheck, ChunksClaimingMoreThanTheFileAreRefusedBeforeTheReaderAlloc
         SCOPED_TRACE (c.name);
         juce::MemoryInputStream check (c.file, false);
         check.setPosition (0);
-        EXPECT_EQ (wavChunksFitInStream (check), c.loads);
+        EXPECT_EQ (wavChunksAreSafeToRead (check), c.loads);
         EXPECT_EQ (check.getPosition(), 0);
 
         LoadedIR entry;
