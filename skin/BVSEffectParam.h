@@ -19,6 +19,13 @@ struct ModifierMask
     }
 };
 
+/** The key that toggles a control's modifier: M in either case, without Ctrl. */
+inline bool isModifierToggleKey (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    return (code == 'M' || code == 'm') && ! key.getModifiers().isCtrlDown();
+}
+
 /** Control-event codes that a binding reports to its panel. */
 namespace ControlEvent
 {

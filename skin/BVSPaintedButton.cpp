@@ -277,7 +277,7 @@ bool BVSPaintedButton::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if ((code == 'M' || code == 'm') && ! key.getModifiers().isCtrlDown() && hasModifier)
+    if (isModifierToggleKey (key) && hasModifier)
     {
         postControlEvent (ControlEvent::toggleModifier, false, 0);
         return true;

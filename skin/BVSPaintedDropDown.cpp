@@ -287,7 +287,7 @@ bool BVSPaintedDropDown::keyPressed (const juce::KeyPress& key)
         selectNext();
         return true;
     }
-    if ((code == 'M' || code == 'm') && ! key.getModifiers().isCtrlDown())
+    if (isModifierToggleKey (key))
     {
         if (! hasModifier)
             return false;

@@ -309,7 +309,7 @@ bool BVSRotaryKnob::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if ((code == 'M' || code == 'm') && ! key.getModifiers().isCtrlDown())
+    if (isModifierToggleKey (key))
     {
         if (hasModifier)
             postControlEvent (ControlEvent::toggleModifier, false, 0);

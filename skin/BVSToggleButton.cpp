@@ -124,7 +124,7 @@ bool BVSToggleButton::keyPressed (const juce::KeyPress& key)
         consumed = shouldFlip = arrowKeys && ! isOn;
     else if (code == juce::KeyPress::downKey)
         consumed = shouldFlip = arrowKeys && isOn;
-    else if ((code == 'M' || code == 'm') && ! key.getModifiers().isCtrlDown())
+    else if (isModifierToggleKey (key))
     {
         consumed = hasModifier;
         if (consumed && active)
