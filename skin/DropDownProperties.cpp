@@ -18,8 +18,7 @@ void readDropDownProperties (const SkinManager* skin, const juce::XmlElement* wi
     {
         if (hasSkinTag (*child, "LabelImage"))
         {
-            const auto name = child->getStringAttribute ("image");
-            out.labelImages.push_back (name.isEmpty() ? nullptr : skin->getDrawable (name));
+            out.labelImages.push_back (readSkinDrawable (*skin, *child, "image"));
             continue;
         }
         if (! hasSkinTag (*child, "Widget"))

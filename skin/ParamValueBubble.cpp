@@ -40,7 +40,7 @@ void readParamValueBubbleProperties (const SkinManager* skin, const juce::XmlEle
     out.fade = w.getStringAttribute ("fade").equalsIgnoreCase ("true");
     out.fadeInTime = w.getIntAttribute ("fadeInTime", 0);
     out.alwaysOnTop = w.getBoolAttribute ("alwaysOnTop", true);
-    out.background = skin->getDrawable (w.getStringAttribute ("background"));
+    out.background = readSkinDrawable (*skin, w, "background");
 }
 
 ParamValueBubble::ParamValueBubble() = default;
