@@ -1,6 +1,7 @@
 #include "engine/ParseXmlSafely.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -180,5 +181,13 @@ double parseDecimal (const juce::String& text)
 int readIntegerAttribute (const juce::XmlElement& element, const char* name, int missing)
 {
     return element.hasAttribute (name) ? readInteger (element.getStringAttribute (name)) : missing;
+}
+
+double readDecimalAttribute (const juce::XmlElement& element, const char* name, double missing)
+{
+    if (! element.hasAttribute (name))
+        return missing;
+    const double value = parseDecimal (element.getStringAttribute (name));
+    return std::isfinite (value) ? value : missing;
 }
 } // namespace kx

@@ -45,4 +45,8 @@ double parseDecimal (const juce::String& text);
 
 /** The attribute read with readInteger; `missing` when the element does not have it. */
 int readIntegerAttribute (const juce::XmlElement& element, const char* name, int missing);
+
+/** The attribute read with parseDecimal; `missing` when the element does not have it or it is
+    not a finite number, which would travel on into arithmetic that cannot use it. */
+double readDecimalAttribute (const juce::XmlElement& element, const char* name, double missing);
 } // namespace kx

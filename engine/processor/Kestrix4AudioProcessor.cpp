@@ -230,13 +230,6 @@ namespace
         const auto number = [&] (int i) { return juce::jlimit (-100000, 100000, kx::readInteger (numbers[i])); };
         return { number (0), number (1), number (2), number (3) };
     }
-
-    // A level that is missing or not a finite number restores the default.
-    double volumeFromState (const juce::XmlElement& state)
-    {
-        const auto level = kx::parseDecimal (state.getStringAttribute (volumeLevelKey, "0.5"));
-        return std::isfinite (level) ? level : 0.5;
-    }
 } // namespace
 
 void Kestrix4AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -289,7 +282,7 @@ void Kestrix4AudioProcessor::setStateInformation (const void* data, int sizeInBy
         else
         {
             setParameterByName ("Cabinet Enable", state->getBoolAttribute (cabinetEnableKey, true) ? 1.0f : 0.0f);
-            setParameterByName ("Volume Level", (float) volumeFromState (*state));
+            setParameterByName ("Volume Level", (float) kx::readDecimalAttribute (*state, volumeLevelKey, 0.5));
             context.sessionModel->readXml (state.get());
         }
     }

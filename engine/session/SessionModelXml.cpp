@@ -4,8 +4,6 @@
 #include "engine/loader/IrPathNames.h"
 #include "engine/session/SessionModel.h"
 
-#include <cmath>
-
 namespace kx
 {
 namespace
@@ -19,16 +17,6 @@ constexpr int firstVersion = 1;
 // Session files are a few kilobytes; anything far larger is not one.
 constexpr juce::int64 maxSessionFileBytes = 16 * 1024 * 1024;
 
-// A number that is not finite would travel on into the mix as a delay or a level it cannot
-// use, so it reads as the attribute's default.
-double readDouble (const juce::XmlElement& e, const char* attribute, double defaultValue)
-{
-    if (! e.hasAttribute (attribute))
-        return defaultValue;
-    const double value = parseDecimal (e.getStringAttribute (attribute));
-    return std::isfinite (value) ? value : defaultValue;
-}
-
 int readInRange (const juce::XmlElement& e, const char* attribute, int defaultValue, int low, int high)
 {
     const int value = readIntegerAttribute (e, attribute, defaultValue);
@@ -39,11 +27,11 @@ int readInRange (const juce::XmlElement& e, const char* attribute, int defaultVa
 void readSlotControls (const juce::XmlElement& e, IRSlotSettings& s)
 {
     s.path = e.getStringAttribute ("path");
-    s.level = readDouble (e, "level", 0.0);
-    s.delay = readDouble (e, "delay", 0.0);
-    s.dephase = readDouble (e, "dephase", 0.0);
-    s.lowCut = readDouble (e, "lowCut", 20.0);
-    s.highCut = readDouble (e, "highCut", 20000.0);
+    s.level = readDecimalAttribute (e, "level", 0.0);
+    s.delay = readDecimalAttribute (e, "delay", 0.0);
+    s.dephase = readDecimalAttribute (e, "dephase", 0.0);
+    s.lowCut = readDecimalAttribute (e, "lowCut", 20.0);
+    s.highCut = readDecimalAttribute (e, "highCut", 20000.0);
     s.muted = e.getBoolAttribute ("muted");
     s.soloed = e.getBoolAttribute ("soloed");
     s.phaseInverted = e.getBoolAttribute ("phaseInverted");
@@ -153,8 +141,8 @@ void SessionModel::readXmlV4 (const juce::XmlElement& root)
 
     if (const auto* eq = root.getChildByName (globalEqTag))
     {
-        globalEQ.lowCut = readDouble (*eq, "lowCut", 20.0);
-        globalEQ.highCut = readDouble (*eq, "highCut", 20000.0);
+        globalEQ.lowCut = readDecimalAttribute (*eq, "lowCut", 20.0);
+        globalEQ.highCut = readDecimalAttribute (*eq, "highCut", 20000.0);
         globalEQ.lowSlope = readInRange (*eq, "lowSlope", 0, 0, 3);
         globalEQ.highSlope = readInRange (*eq, "highSlope", 0, 0, 3);
         globalEQ.processingMode = readInRange (*eq, "processingMode", 1, 1, 3);
@@ -179,9 +167,9 @@ void SessionModel::readXmlV4 (const juce::XmlElement& root)
             s.idVoxset = readUuid (*voxset, "idVoxset");
             s.idMicSession = readUuid (*voxset, "idMicSession");
             s.sourceName = voxset->getStringAttribute ("name");
-            s.x_normalized = readDouble (*voxset, "x_normalized", 0.0);
-            s.y_normalized = readDouble (*voxset, "y_normalized", 0.0);
-            s.z_normalized = readDouble (*voxset, "z_normalized", 0.0);
+            s.x_normalized = readDecimalAttribute (*voxset, "x_normalized", 0.0);
+            s.y_normalized = readDecimalAttribute (*voxset, "y_normalized", 0.0);
+            s.z_normalized = readDecimalAttribute (*voxset, "z_normalized", 0.0);
         }
     }
 }
