@@ -1,5 +1,7 @@
 #include "skin/BvsScrollableListCtrl.h"
 
+#include "engine/irformats/TextUtilities.h"
+
 namespace kx
 {
 namespace
@@ -63,9 +65,8 @@ void BvsScrollableListCtrl::measureItems (const std::vector<ListItemRecord>& ite
     widestName = 0;
     for (const auto& item : items)
     {
-        if (item.numberText.isNotEmpty())
-            widestNumber = juce::jmax (widestNumber, (int) std::ceil (numbers.getStringWidthFloat (item.numberText)));
-        widestName = juce::jmax (widestName, (int) std::ceil (names.getStringWidthFloat (item.nameText + "W")));
+        widestNumber = juce::jmax (widestNumber, textWidthCeil (numbers, item.numberText));
+        widestName = juce::jmax (widestName, textWidthCeil (names, item.nameText + "W"));
     }
 }
 
