@@ -6,10 +6,10 @@ namespace kx
 {
 namespace
 {
-constexpr int chunkId (const char (&name)[5])
+/** A chunk name as InputStream::readInt reads it. */
+int chunkId (const char (&name)[5])
 {
-    return (int) ((juce::uint32) (juce::uint8) name[0] | ((juce::uint32) (juce::uint8) name[1] << 8)
-                  | ((juce::uint32) (juce::uint8) name[2] << 16) | ((juce::uint32) (juce::uint8) name[3] << 24));
+    return (int) juce::ByteOrder::littleEndianInt (name);
 }
 
 constexpr juce::int64 ds64MinimumBytes = 28; // RIFF size, data size, sample count, table length
