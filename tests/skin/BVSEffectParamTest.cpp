@@ -23,12 +23,6 @@ struct TestControl final : public juce::Component, public BVSEffectParam_Impl
         modifierOn = on;
     }
 };
-
-struct ManualClock
-{
-    explicit ManualClock (juce::uint32 start) { MillisecondClock::useManual (start); }
-    ~ManualClock() { MillisecondClock::useSystem(); }
-};
 } // namespace
 
 TEST (BVSEffectParam, AsynchronousEventsCoalesceIntoTheLastCode)

@@ -1,6 +1,7 @@
 #include "engine/MillisecondClock.h"
 #include "skin/ParamValueBubble.h"
 #include "skin/Z3BubbleMessage.h"
+#include "tests/skin/ControlTestSupport.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/support/MessagePump.h"
 
@@ -10,14 +11,6 @@ namespace kx::test
 {
 namespace
 {
-/** A manual clock for the test's lifetime. */
-struct ManualClock
-{
-    ManualClock() { MillisecondClock::useManual (10000); }
-    ~ManualClock() { MillisecondClock::useSystem(); }
-    void advance (juce::uint32 ms) { MillisecondClock::advanceManual (ms); }
-};
-
 /** A skin with one drawable, "bubble.svg" (green); records read from it point into it. */
 struct BubbleSkin
 {
@@ -85,7 +78,7 @@ TEST (ParamValueBubble, ReadsItsWidget)
 
 TEST (ParamValueBubble, OnlyTheLastDelayedRequestHappensTwoHundredFiftyMillisecondsLater)
 {
-    ManualClock clock;
+    ManualClock clock (10000);
     ParamValueBubble bubble;
     bubble.setVisible (false);
 
@@ -119,7 +112,7 @@ TEST (ParamValueBubble, OnlyTheLastDelayedRequestHappensTwoHundredFiftyMilliseco
 
 TEST (ParamValueBubble, FadesInOverItsFadeTime)
 {
-    ManualClock clock;
+    ManualClock clock (10000);
     ParamValueBubble bubble;
     bubble.setVisible (false);
     bubble.setFade (true, 200);
@@ -176,7 +169,7 @@ TEST (BubbleMessage, WrapsLongTextIntoBalancedLines)
 
 TEST (BubbleMessage, StaysUntilAClickOrItsTimeAndFadesOutAtExpiry)
 {
-    ManualClock clock;
+    ManualClock clock (10000);
     ScriptedMessage message;
     juce::AttributedString text ("Saved.");
 
@@ -211,7 +204,7 @@ TEST (BubbleMessage, StaysUntilAClickOrItsTimeAndFadesOutAtExpiry)
 
 TEST (BubbleMessage, OffScreenIgnoresClicksAndLeavesAtExpiryWithoutFading)
 {
-    ManualClock clock;
+    ManualClock clock (10000);
     ScriptedMessage message;
     message.onScreen = false;
 

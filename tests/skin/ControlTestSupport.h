@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/MillisecondClock.h"
 #include "skin/BVSEffectParam.h"
 #include "tests/support/MessagePump.h"
 
@@ -43,6 +44,14 @@ inline juce::MouseWheelDetails wheelDelta (float deltaX, float deltaY)
     wheel.deltaY = deltaY;
     return wheel;
 }
+
+/** Runs the millisecond clock by hand from the start time while it lives. */
+struct ManualClock
+{
+    explicit ManualClock (juce::uint32 start) { MillisecondClock::useManual (start); }
+    ~ManualClock() { MillisecondClock::useSystem(); }
+    void advance (juce::uint32 ms) { MillisecondClock::advanceManual (ms); }
+};
 
 /** Holds the modifier keys that controls read as the current ones while it lives. */
 struct HeldKeys
