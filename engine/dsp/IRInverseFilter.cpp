@@ -16,13 +16,13 @@ bool IRInverseFilter::makeBuffers()
         return true;
     try
     {
-        for (auto* buffer : { &input, &reference, &work, &reciprocal, &product })
+        for (auto* buffer : { &input, &work, &reciprocal, &product })
             buffer->assign (irLength, Complex {});
         return true;
     }
     catch (const std::bad_alloc&)
     {
-        for (auto* buffer : { &input, &reference, &work, &reciprocal, &product })
+        for (auto* buffer : { &input, &work, &reciprocal, &product })
             std::vector<Complex>().swap (*buffer);
         return false;
     }
@@ -35,13 +35,13 @@ void IRInverseFilter::setReference (const double* samples, int /*count*/)
 
     for (int k = 0; k < irLength; ++k)
         input[(size_t) k] = { samples[k], 0.0 };
-    fft.perform (input.data(), reference.data(), false);
+    fft.perform (input.data(), work.data(), false);
 
     // 1/H = conj (H) / |H|^2, made once per reference (every IR is divided by the same one),
-    // except where that is undefined or would overflow.
-    for (int k = 0; k < irLength; ++k)
+    // except where that is undefined or would overflow; apply reads bins 0 to N/2 only.
+    for (int k = 0; k <= irLength / 2; ++k)
     {
-        const auto H = reference[(size_t) k];
+        const auto H = work[(size_t) k];
         const double power = std::norm (H);
         reciprocal[(size_t) k] = (power > 0.0 && std::isfinite (power)) ? std::conj (H) / power : Complex {};
     }

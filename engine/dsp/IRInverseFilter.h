@@ -32,7 +32,7 @@ public:
 private:
     bool makeBuffers();
 
-    std::vector<Complex> input, reference, work, reciprocal, product;
+    std::vector<Complex> input, work, reciprocal, product;  // reciprocal: 1/H, bins 0 to N/2
     bool hasReference = false;
     BVS::dsp::FFT fft;
 };
