@@ -1,16 +1,7 @@
 #include "dynamic_cabinets/AttributeValues.h"
 
-#include <cmath>
-#include <limits>
-
 namespace FluxaCapture::AttributeValues
 {
-double readDecimal (const juce::String& text)
-{
-    const double value = kx::parseDecimal (text);
-    return std::isfinite (value) ? value : 0.0;
-}
-
 bool readBoolean (const juce::String& text)
 {
     const auto first = text.trimStart()[0];

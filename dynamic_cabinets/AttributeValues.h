@@ -17,10 +17,6 @@ namespace AttributeValues
 {
     using kx::readInteger;
 
-    /** The framework's text-to-double conversion, except that anything not finite ("nan",
-        "inf", overflowing exponents) reads as 0, so later arithmetic never meets it. */
-    double readDecimal (const juce::String& text);
-
     /** True when the first character after white space is 1, t, T, y or Y. */
     bool readBoolean (const juce::String& text);
 

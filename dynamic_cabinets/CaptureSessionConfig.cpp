@@ -19,9 +19,11 @@ namespace
     // The tag list swaps the two cabinet names of the storage order.
     constexpr int tagListOrder[CaptureSessionConfig::tagCount] = { 0, 1, 2, 3, 5, 4, 6, 7, 8, 9, 10, 11, 12, 13 };
 
+    // Anything missing or not finite ("nan", "inf", overflowing exponents) reads as 0, so later
+    // arithmetic never meets it.
     double decimal (const juce::XmlElement& e, const char* name)
     {
-        return readDecimal (e.getStringAttribute (name));
+        return kx::readDecimalAttribute (e, name, 0.0);
     }
 
     bool boolean (const juce::XmlElement& e, const char* name)
