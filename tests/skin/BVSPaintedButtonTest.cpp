@@ -30,14 +30,6 @@ std::unique_ptr<BVSPaintedButton> makeButton (const juce::String& extra = {})
         "borderOverColor=\"FF202020\" borderDownColor=\"FF303030\" fillNormalColor1=\"FF0000A0\" "
         "fillOverColor1=\"FF00A000\" fillDownColor1=\"FFA00000\" labelText=\"\" " + extra));
 }
-
-juce::Image paintState (BVSPaintedButton& button, bool highlighted, bool down)
-{
-    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
-    juce::Graphics g (image);
-    button.paintButton (g, highlighted, down);
-    return image;
-}
 } // namespace
 
 TEST (PaintedButton, ReaderSpreadsNormalColoursAndDefaults)

@@ -15,14 +15,6 @@ std::unique_ptr<RectTextButton> fromSkin (const juce::String& children, const ju
     return createRectTextButtonFromSkin (&skin, widget.get());
 }
 
-juce::Image paintState (RectTextButton& button, bool highlighted = false, bool down = false)
-{
-    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
-    juce::Graphics g (image);
-    button.paintButton (g, highlighted, down);
-    return image;
-}
-
 /** The leftmost column with any ink, or -1. */
 int leftmostInk (const juce::Image& image)
 {

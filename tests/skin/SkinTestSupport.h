@@ -89,6 +89,16 @@ inline juce::Image paintToImage (juce::Component& component)
     return image;
 }
 
+/** One drawing state of a button (its paintButton alone) on a transparent image of its size. */
+template <typename ButtonType>
+juce::Image paintState (ButtonType& button, bool highlighted = false, bool down = false)
+{
+    juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+    juce::Graphics g (image);
+    button.paintButton (g, highlighted, down);
+    return image;
+}
+
 /** A plain left-click event that arose in the component. */
 inline juce::MouseEvent mouseEventOn (juce::Component& component)
 {
