@@ -3,19 +3,13 @@
 #include "device/sysex/DeviceText.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace kx
 {
 namespace
 {
-    float asFloat (juce::uint32 bits) noexcept
-    {
-        float value = 0.0f;
-        std::memcpy (&value, &bits, sizeof value);
-        return value;
-    }
-
     juce::int32 low16 (juce::uint32 value) noexcept { return (juce::int32) (value & 0xFFFF); }
 
     /** The preset record of a command-31 reply (192 payload bytes). */
@@ -174,7 +168,7 @@ DeviceParamValue BlockDeviceComm::textValue (const BlockMessage& reply, bool wit
     if (withText)
         std::memcpy (value.text, record.text.data(), sizeof (value.text));
     value.label = record.getText();
-    value.requestValue = asFloat (record.value);
+    value.requestValue = std::bit_cast<float> (record.value);
     value.replyValue = 0;
     return value;
 }

@@ -2,22 +2,11 @@
 
 #include "device/sysex/DeviceText.h"
 
+#include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace kx
 {
-namespace
-{
-    float payloadFloat (const BlockMessage& message, int offset) noexcept
-    {
-        const auto bits = readPayloadWord (message, offset);
-        float value = 0.0f;
-        std::memcpy (&value, &bits, sizeof value);
-        return value;
-    }
-} // namespace
-
 BlockDeviceThread::BlockDeviceThread (BlockCodecFamily familyToUse, std::array<int, 2> listIds, MidiProcessing* transport,
                                       const DeviceVersionInfo& version, const DeviceStatusInfo& status)
     : kxDeviceThread (transport, version, status, BlockMessageCodec (familyToUse).model),
@@ -108,7 +97,8 @@ void BlockDeviceThread::readBankList (BlockMessageCodec& codec, int listId, juce
     if (readPayloadWord (info, 32) == 0)
         return;
 
-    const auto range = bankEntryRange (payloadFloat (info, 12), payloadFloat (info, 16));
+    const auto range = bankEntryRange (std::bit_cast<float> (readPayloadWord (info, 12)),
+                                       std::bit_cast<float> (readPayloadWord (info, 16)));
     for (int i = 0; i < range.count && ! threadShouldExit(); ++i)
     {
         buildBankEntryRequest (codec, message, listId, range.first + i);

@@ -3,6 +3,7 @@
 #include "device/sysex/DeviceText.h"
 #include "device/sysex/SeptetPacking.h"
 
+#include <bit>
 #include <cstring>
 
 namespace kx
@@ -37,13 +38,6 @@ namespace
     {
         for (int i = 0; i < 4; ++i)
         message.payload[(size_t) (offset + i)] = (juce::uint8) (value >> (8 * i));
-    }
-
-    juce::uint32 floatBits (float value) noexcept
-    {
-        juce::uint32 bits = 0;
-        std::memcpy (&bits, &value, sizeof bits);
-        return bits;
     }
 
     /** Parameter id base + type for the types 0-3, else 0. */
@@ -201,7 +195,7 @@ juce::String readNameText (const BlockMessage& reply)
 
 void setFloatPayload (BlockMessage& message, float value) noexcept
 {
-    setIntPayload (message, floatBits (value));
+    setIntPayload (message, std::bit_cast<juce::uint32> (value));
 }
 
 void setIntPayload (BlockMessage& message, juce::uint32 value) noexcept
