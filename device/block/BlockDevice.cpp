@@ -6,8 +6,7 @@ namespace kx
 {
 BlockDevice::BlockDevice (const Setup& setupToUse) : setup (setupToUse)
 {
-    const BlockMessageCodec codec (setup.family);
-    addModel ({ codec.model, setup.name, setup.name, setup.name, setup.requiredMajor, setup.requiredMinor });
+    addModel ({ familyModel (setup.family), setup.name, setup.name, setup.name, setup.requiredMajor, setup.requiredMinor });
     setCapabilities (true, true, false, true, true);
     // The label names the device's numbering although the bank holds 256 slots.
     userBanks.add ({ "User", {}, "User Bank (1-1024)", (juce::uint16) userBankKind, (juce::uint16) userBankSlots });

@@ -28,11 +28,7 @@ namespace
     }
 } // namespace
 
-BlockDeviceComm::BlockDeviceComm (BlockCodecFamily family)
-    : codec (family),
-      cabinetBlock (family == BlockCodecFamily::pell4 ? 195 : 62),
-      cabinetParam (family == BlockCodecFamily::pell4 ? 11 : 12),
-      blockStateModel (family == BlockCodecFamily::pell4 ? sysex::modelPell4 : sysex::modelOstra4)
+BlockDeviceComm::BlockDeviceComm (BlockCodecFamily family) : codec (family)
 {
 }
 
@@ -205,7 +201,7 @@ void BlockDeviceComm::decodeReply (const SysExTransaction& transaction)
             break;
         }
         case 18:
-            if (reply.blockId == cabinetBlock && reply.paramId == cabinetParam)
+            if (reply.blockId == cabinetNameBlock (codec.family) && reply.paramId == cabinetNameParam (codec.family))
             {
                 juce::String name;
                 int number = 0;
@@ -233,7 +229,8 @@ void BlockDeviceComm::dispatchCommand13 (const BlockMessage& reply)
     if (param == 2013)
     {
         DeviceBlockState state;
-        if (currentSysExModel.load() == blockStateModel && reply.length == 54)
+        // Block-state replies are read only while a model of the layer's own family is connected.
+        if (currentSysExModel.load() == familyModel (codec.family) && reply.length == 54)
         {
             const auto word = readPayloadWord (reply, 48);
             state.blockId = low16 (readPayloadWord (reply, 0));

@@ -50,10 +50,5 @@ private:
     void decodeReply (const SysExTransaction& transaction);
     void dispatchCommand13 (const BlockMessage& reply);
     DeviceParamValue textValue (const BlockMessage& reply, bool withText) const;
-
-    /** Block and parameter of the cabinet-name replies this layer takes. */
-    const juce::uint32 cabinetBlock, cabinetParam;
-    /** The connected model under which block-state replies are read. */
-    const juce::uint8 blockStateModel;
 };
 } // namespace kx

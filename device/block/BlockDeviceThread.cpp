@@ -9,7 +9,7 @@ namespace kx
 {
 BlockDeviceThread::BlockDeviceThread (BlockCodecFamily familyToUse, std::array<int, 2> listIds, MidiProcessing* transport,
                                       const DeviceVersionInfo& version, const DeviceStatusInfo& status)
-    : kxDeviceThread (transport, version, status, BlockMessageCodec (familyToUse).model),
+    : kxDeviceThread (transport, version, status, familyModel (familyToUse)),
       family (familyToUse), bankListIds (listIds)
 {
 }

@@ -92,7 +92,7 @@ namespace
 } // namespace
 
 BlockMessageCodec::BlockMessageCodec (BlockCodecFamily familyToUse) noexcept
-    : family (familyToUse), model (familyToUse == BlockCodecFamily::pell4 ? sysex::modelPell4 : sysex::modelOstra4)
+    : family (familyToUse), model (familyModel (familyToUse))
 {
 }
 
@@ -286,8 +286,8 @@ bool buildParamRequest (BlockMessageCodec& codec, juce::MidiMessage& message, ju
 
 bool buildCabinetNameRequest (BlockMessageCodec& codec, juce::MidiMessage& message, int slot)
 {
-    const bool pell4 = codec.family == BlockCodecFamily::pell4;
-    return encodeWithInt (codec, message, pell4 ? 195 : 62, pell4 ? 11 : 12, 18, testsNone, juce::jlimit (0, 255, slot));
+    return encodeWithInt (codec, message, cabinetNameBlock (codec.family), cabinetNameParam (codec.family), 18, testsNone,
+                          juce::jlimit (0, 255, slot));
 }
 
 bool buildPresetNameRequest (BlockMessageCodec& codec, juce::MidiMessage& message, int preset)

@@ -34,6 +34,16 @@ enum class BlockCodecFamily
     ostra4
 };
 
+/** The model byte a codec of the family starts with. */
+constexpr juce::uint8 familyModel (BlockCodecFamily family) noexcept
+{
+    return family == BlockCodecFamily::pell4 ? sysex::modelPell4 : sysex::modelOstra4;
+}
+
+/** Block and parameter ids of the family's cabinet-name request and reply. */
+constexpr juce::uint32 cabinetNameBlock (BlockCodecFamily family) noexcept { return family == BlockCodecFamily::pell4 ? 195 : 62; }
+constexpr juce::uint32 cabinetNameParam (BlockCodecFamily family) noexcept { return family == BlockCodecFamily::pell4 ? 11 : 12; }
+
 /** The codec context: the model byte written into every frame, the request being built and the
     reply last decoded. Each message layer and each worker run owns one; it has no lock. */
 struct BlockMessageCodec
