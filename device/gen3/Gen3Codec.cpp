@@ -73,6 +73,19 @@ juce::String gen3PayloadText (const Gen3Fields& reply, int maxLength, bool repla
     return readDeviceText (reply.payload, n, replaceHighBytes);
 }
 
+namespace
+{
+    bool startsWithHighByte (const Gen3Fields& reply) noexcept
+    {
+        return reply.payloadLength > 0 && reply.payload[0] >= 0x80;
+    }
+} // namespace
+
+juce::String gen3OptionalText (const Gen3Fields& reply, int maxLength)
+{
+    return startsWithHighByte (reply) ? juce::String() : gen3PayloadText (reply, maxLength, false);
+}
+
 //==============================================================================
 Gen3Codec::Gen3Codec (juce::uint8 modelByte) : model (modelByte), message (std::make_unique<Gen3Message>())
 {
@@ -131,14 +144,6 @@ int Gen3Codec::decode (SysExFrameView frame)
         return gen3::refused;
     return message->reply.fieldC;
 }
-
-namespace
-{
-    bool startsWithHighByte (const Gen3Fields& reply) noexcept
-    {
-        return reply.payloadLength > 0 && reply.payload[0] >= 0x80;
-    }
-} // namespace
 
 int Gen3Codec::decodeGen3String (SysExFrameView frame, juce::String& name, juce::uint32& value)
 {
@@ -205,8 +210,7 @@ int Gen3Codec::decodeValueAndText (SysExFrameView frame, juce::uint32& value, ju
     if (result != 0)
         return result;
     value = message->request.value;
-    const auto& r = message->reply;
-    text = startsWithHighByte (r) ? juce::String() : gen3PayloadText (r, gen3::maxPayload, false);
+    text = gen3OptionalText (message->reply, gen3::maxPayload);
     return result;
 }
 
@@ -226,10 +230,7 @@ int Gen3Codec::decodeParamTextString (SysExFrameView frame, int& a, int& b, juce
 {
     const auto result = decodeThreeFields (frame, a, b, value);
     if (result == 0)
-    {
-        const auto& r = message->reply;
-        text = startsWithHighByte (r) ? juce::String() : gen3PayloadText (r, gen3::maxTextLength - 1, false);
-    }
+        text = gen3OptionalText (message->reply, gen3::maxTextLength - 1);
     return result;
 }
 

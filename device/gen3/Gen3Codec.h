@@ -161,4 +161,8 @@ private:
 /** The payload text of a reply: at most maxLength bytes, cut at the first 0, bytes of 0x80 or
     more replaced by spaces when asked. */
 juce::String gen3PayloadText (const Gen3Fields& reply, int maxLength, bool replaceHighBytes);
+
+/** The payload text of a reply as it stands (high bytes kept), or empty when the payload starts
+    with a byte of 0x80 or more, the device's mark for a missing text. */
+juce::String gen3OptionalText (const Gen3Fields& reply, int maxLength);
 } // namespace kx

@@ -246,9 +246,7 @@ void Gen3DeviceComm::decodeParamText (const juce::MidiMessage& reply)
     if (! decodeParamRow (reply, v, value))
         return;
 
-    const auto& r = codec.getReply();
-    if (r.payloadLength == 0 || r.payload[0] < 0x80)
-        v.label = gen3PayloadText (r, gen3::maxTextLength - 1, false);
+    v.label = gen3OptionalText (codec.getReply(), gen3::maxTextLength - 1);
     v.requestValue = std::bit_cast<float> (value);
     listeners.call ([&] (Listener& l) { l.paramTextReceived (v); });
 }

@@ -183,8 +183,7 @@ void kxDeviceThread::handleReply (const SysExTransaction& transaction)
         return;
 
     const auto index = (juce::int32) r.value;
-    const auto name = (r.payloadLength > 0 && r.payload[0] >= 0x80) ? juce::String()
-                                                                     : gen3PayloadText (r, gen3::maxTextLength, false);
+    const auto name = gen3OptionalText (r, gen3::maxTextLength);
     const juce::ScopedLock sl (listLock);
     if (index < 0)
         return;
