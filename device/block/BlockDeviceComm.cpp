@@ -38,12 +38,6 @@ void BlockDeviceComm::setModel (juce::uint8 modelByte)
     codec.model = modelByte;
 }
 
-void BlockDeviceComm::send (bool built, const juce::MidiMessage& message)
-{
-    if (built)
-        sendMessage (message);
-}
-
 void BlockDeviceComm::requestSystemValue()
 {
     DeviceParamValue value;
@@ -55,88 +49,74 @@ void BlockDeviceComm::requestSystemValue()
 
 void BlockDeviceComm::requestParamValue (int block, int parameter)
 {
-    juce::MidiMessage m;
-    send (buildParamValueRequest (codec, m, (juce::uint16) block, (juce::uint16) parameter), m);
+    send ([&] (auto& m) { return buildParamValueRequest (codec, m, (juce::uint16) block, (juce::uint16) parameter); });
 }
 
 void BlockDeviceComm::requestParamLabel (int block, int parameter)
 {
-    juce::MidiMessage m;
-    send (buildParamLabelRequest (codec, m, (juce::uint16) block, (juce::uint16) parameter), m);
+    send ([&] (auto& m) { return buildParamLabelRequest (codec, m, (juce::uint16) block, (juce::uint16) parameter); });
 }
 
 void BlockDeviceComm::requestSlotName (juce::uint32 slotNumber)
 {
     // The number arrives as a signed integer from its callers; -1 asks for slot 0.
-    juce::MidiMessage m;
-    send (buildCabinetNameRequest (codec, m, (int) (juce::int32) slotNumber), m);
+    send ([&] (auto& m) { return buildCabinetNameRequest (codec, m, (int) (juce::int32) slotNumber); });
 }
 
 void BlockDeviceComm::requestCommand34 (int block, int type)
 {
-    juce::MidiMessage m;
-    send (buildCommand34Request (codec, m, (juce::uint16) block, type), m);
+    send ([&] (auto& m) { return buildCommand34Request (codec, m, (juce::uint16) block, type); });
 }
 
 void BlockDeviceComm::requestDataBlock (int block, int type)
 {
-    juce::MidiMessage m;
-    send (buildDataBlockRequest (codec, m, (juce::uint16) block, type), m);
+    send ([&] (auto& m) { return buildDataBlockRequest (codec, m, (juce::uint16) block, type); });
 }
 
 void BlockDeviceComm::requestPresetNames()
 {
-    juce::MidiMessage m;
-    send (buildPresetNamesRequest (codec, m), m);
+    send ([&] (auto& m) { return buildPresetNamesRequest (codec, m); });
 }
 
 void BlockDeviceComm::requestBlockState (int block)
 {
-    juce::MidiMessage m;
-    send (buildBlockStateRequest (codec, m, (juce::uint32) block), m);
+    send ([&] (auto& m) { return buildBlockStateRequest (codec, m, (juce::uint32) block); });
 }
 
 void BlockDeviceComm::selectPreset (int number)
 {
-    juce::MidiMessage m;
-    send (buildCommand39Request (codec, m, number), m);
+    send ([&] (auto& m) { return buildCommand39Request (codec, m, number); });
 }
 
 void BlockDeviceComm::savePreset (int number)
 {
-    juce::MidiMessage m;
-    send (buildCommand38Request (codec, m, number), m);
+    send ([&] (auto& m) { return buildCommand38Request (codec, m, number); });
 }
 
 void BlockDeviceComm::selectScene (int number)
 {
-    juce::MidiMessage m;
-    send (buildCommand36Request (codec, m, number), m);
+    send ([&] (auto& m) { return buildCommand36Request (codec, m, number); });
 }
 
 void BlockDeviceComm::setBlockBypass (int block, int value)
 {
-    juce::MidiMessage m;
-    send (buildCommand18Request (codec, m, (juce::uint32) block, value), m);
+    send ([&] (auto& m) { return buildCommand18Request (codec, m, (juce::uint32) block, value); });
 }
 
 void BlockDeviceComm::toggleBlockBypass (int block)
 {
     // Command 7 on parameter 3 with a zero word; the float 0.0 has the same bits as the integer 0.
-    juce::MidiMessage m;
-    send (buildParamRequest (codec, m, (juce::uint32) block, 3, 7, 0.0f), m);
+    send ([&] (auto& m) { return buildParamRequest (codec, m, (juce::uint32) block, 3, 7, 0.0f); });
 }
 
 void BlockDeviceComm::setBlockChannel (int block, int value)
 {
-    juce::MidiMessage m;
-    send (buildCommand22Request (codec, m, (juce::uint32) block, value), m);
+    send ([&] (auto& m) { return buildCommand22Request (codec, m, (juce::uint32) block, value); });
 }
 
 void BlockDeviceComm::requestBlockValue (int block)
 {
-    juce::MidiMessage m;
-    send (buildBlockValueRequest (codec, m, (juce::uint32) block), m);
+    send ([&] (auto& m) { return buildBlockValueRequest (codec, m, (juce::uint32) block); });
 }
 
 void BlockDeviceComm::buildRequest (juce::MidiMessage& message, int block, int parameter, int command, float value)

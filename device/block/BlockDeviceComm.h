@@ -46,7 +46,6 @@ protected:
     BlockMessageCodec codec;
 
 private:
-    void send (bool built, const juce::MidiMessage& message);
     void decodeReply (const SysExTransaction& transaction);
     void dispatchCommand13 (const BlockMessage& reply);
     DeviceParamValue textValue (const BlockMessage& reply, bool withText) const;

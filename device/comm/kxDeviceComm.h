@@ -112,6 +112,15 @@ public:
     virtual void handleReply (SysExTransaction& transaction) = 0;
 
 protected:
+    /** Sends the frame that a builder writes into a fresh message, when the builder succeeds. */
+    template <typename Builder>
+    void send (Builder&& build)
+    {
+        juce::MidiMessage m;
+        if (build (m))
+            sendMessage (m);
+    }
+
     juce::ListenerList<Listener> listeners;
 
 private:

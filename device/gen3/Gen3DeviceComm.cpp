@@ -51,77 +51,77 @@ int Gen3DeviceComm::systemParameter() noexcept
 //==============================================================================
 void Gen3DeviceComm::requestSystemValue()
 {
-    send ([&] (auto& m) { codec.buildParamValueRequest (m, 1, juce::jmax (0, systemParameter())); });
+    send ([&] (auto& m) { return codec.buildParamValueRequest (m, 1, juce::jmax (0, systemParameter())); });
 }
 
 void Gen3DeviceComm::requestParamValue (int block, int parameter)
 {
-    send ([&] (auto& m) { codec.buildParamValueRequest (m, low16 (block), low16 (parameter)); });
+    send ([&] (auto& m) { return codec.buildParamValueRequest (m, low16 (block), low16 (parameter)); });
 }
 
 void Gen3DeviceComm::requestParamLabel (int block, int parameter)
 {
-    send ([&] (auto& m) { codec.buildParamLabelRequest (m, low16 (block), low16 (parameter)); });
+    send ([&] (auto& m) { return codec.buildParamLabelRequest (m, low16 (block), low16 (parameter)); });
 }
 
 void Gen3DeviceComm::requestSlotName (juce::uint32 slotNumber)
 {
-    send ([&] (auto& m) { codec.buildSlotNameRequest (m, slotNumber); });
+    send ([&] (auto& m) { return codec.buildSlotNameRequest (m, slotNumber); });
 }
 
 void Gen3DeviceComm::requestCommand34 (int block, int type)
 {
-    send ([&] (auto& m) { codec.buildCommand34Request (m, low16 (block), type); });
+    send ([&] (auto& m) { return codec.buildCommand34Request (m, low16 (block), type); });
 }
 
 void Gen3DeviceComm::requestDataBlock (int block, int type)
 {
-    send ([&] (auto& m) { codec.buildDataBlockRequest (m, low16 (block), type); });
+    send ([&] (auto& m) { return codec.buildDataBlockRequest (m, low16 (block), type); });
 }
 
 void Gen3DeviceComm::requestPresetNames()
 {
-    send ([&] (auto& m) { codec.buildPresetNamesRequest (m); });
+    send ([&] (auto& m) { return codec.buildPresetNamesRequest (m); });
 }
 
 void Gen3DeviceComm::requestBlockState (int block)
 {
-    send ([&] (auto& m) { codec.buildBlockStateRequest (m, block); });
+    send ([&] (auto& m) { return codec.buildBlockStateRequest (m, block); });
 }
 
 void Gen3DeviceComm::selectPreset (int number)
 {
-    send ([&] (auto& m) { codec.buildSelectPresetRequest (m, number); });
+    send ([&] (auto& m) { return codec.buildSelectPresetRequest (m, number); });
 }
 
 void Gen3DeviceComm::savePreset (int number)
 {
-    send ([&] (auto& m) { codec.buildSavePresetRequest (m, number); });
+    send ([&] (auto& m) { return codec.buildSavePresetRequest (m, number); });
 }
 
 void Gen3DeviceComm::selectScene (int number)
 {
-    send ([&] (auto& m) { codec.buildSelectSceneRequest (m, number); });
+    send ([&] (auto& m) { return codec.buildSelectSceneRequest (m, number); });
 }
 
 void Gen3DeviceComm::setBlockBypass (int block, int value)
 {
-    send ([&] (auto& m) { codec.buildSetBypassRequest (m, block, value); });
+    send ([&] (auto& m) { return codec.buildSetBypassRequest (m, block, value); });
 }
 
 void Gen3DeviceComm::toggleBlockBypass (int block)
 {
-    send ([&] (auto& m) { codec.buildToggleBypassRequest (m, block); });
+    send ([&] (auto& m) { return codec.buildToggleBypassRequest (m, block); });
 }
 
 void Gen3DeviceComm::setBlockChannel (int block, int value)
 {
-    send ([&] (auto& m) { codec.buildSetChannelRequest (m, block, value); });
+    send ([&] (auto& m) { return codec.buildSetChannelRequest (m, block, value); });
 }
 
 void Gen3DeviceComm::requestBlockValue (int block)
 {
-    send ([&] (auto& m) { codec.buildBlockValueRequest (m, block); });
+    send ([&] (auto& m) { return codec.buildBlockValueRequest (m, block); });
 }
 
 void Gen3DeviceComm::buildRequest (juce::MidiMessage& message, int block, int parameter, int command, float value)

@@ -42,15 +42,6 @@ public:
     void handleReply (SysExTransaction& transaction) override;
 
 private:
-    /** Sends the frame that a codec builder writes. */
-    template <typename Builder>
-    void send (Builder&& builder)
-    {
-        juce::MidiMessage m;
-        builder (m);
-        sendMessage (m);
-    }
-
     void dispatchCommandReply (const SysExTransaction& transaction);
     void decodeBlockState (const juce::MidiMessage& reply);
     void decodePresetNames (const juce::MidiMessage& reply);
