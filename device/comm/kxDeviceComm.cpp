@@ -9,11 +9,6 @@ namespace
 {
     constexpr int versionFunction = 0x08;
     constexpr int statusFunction = 0x47;
-
-    bool firstReply (const SysExTransaction& transaction, juce::MidiMessage& reply)
-    {
-        return transaction.getNumReplies() > 0 && transaction.getReply (0, reply);
-    }
 } // namespace
 
 kxDeviceComm::~kxDeviceComm()
@@ -124,7 +119,7 @@ bool kxDeviceComm::handleVersionReply (const SysExTransaction& transaction)
     DeviceVersionInfo info;
     juce::MidiMessage reply;
     DeviceVersionInfo decoded;
-    const bool ok = firstReply (transaction, reply) && parseVersionReply (reply, decoded);
+    const bool ok = transaction.getReply (0, reply) && parseVersionReply (reply, decoded);
     if (ok)
         info = decoded;
     listeners.call ([&] (Listener& l) { l.versionReceived (info, ok); });
@@ -137,7 +132,7 @@ bool kxDeviceComm::handleStatusReply (const SysExTransaction& transaction)
     juce::MidiMessage reply;
     DeviceStatusInfo decoded;
     SysExAck ack;
-    const bool ok = firstReply (transaction, reply) && parseStatusReply (reply, decoded, ack);
+    const bool ok = transaction.getReply (0, reply) && parseStatusReply (reply, decoded, ack);
     if (ok)
         info = decoded;
     listeners.call ([&] (Listener& l) { l.statusReceived (info, ok); });

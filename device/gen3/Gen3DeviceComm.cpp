@@ -145,7 +145,7 @@ void Gen3DeviceComm::handleReply (SysExTransaction& transaction)
 void Gen3DeviceComm::dispatchCommandReply (const SysExTransaction& transaction)
 {
     juce::MidiMessage reply;
-    if (transaction.getNumReplies() < 1 || ! transaction.getReply (0, reply))
+    if (! transaction.getReply (0, reply))
         return;
 
     int command = 0;

@@ -137,7 +137,7 @@ int kxDeviceThread::requestStep (juce::MidiMessage& message, const std::function
     if (state == SysExTransaction::complete)
     {
         juce::MidiMessage reply;
-        if (t->getNumReplies() > 0 && t->getReply (0, reply))
+        if (t->getReply (0, reply))
             message = reply;
         if (onComplete)
             onComplete (*t);
@@ -167,7 +167,7 @@ void kxDeviceThread::readPresetNames()
 void kxDeviceThread::handleReply (const SysExTransaction& transaction)
 {
     juce::MidiMessage reply;
-    if (transaction.getNumReplies() < 1 || ! transaction.getReply (0, reply))
+    if (! transaction.getReply (0, reply))
         return;
 
     const SysExFrameView request (transaction.getRequest());
