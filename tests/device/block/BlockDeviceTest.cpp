@@ -2,6 +2,7 @@
 #include "device/block/Pell4Device.h"
 #include "engine/irformats/SysExIrDump.h"
 #include "tests/device/block/BlockLinkFixture.h"
+#include "tests/device/models/DeviceRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,6 @@ std::unique_ptr<BlockDevice> makeDevice (juce::uint8 model)
     if (model == sysex::modelPell4)
         return std::make_unique<Pell4Device>();
     return std::make_unique<Ostra4Device>();
-}
-
-DeviceVersionInfo versionOf (juce::uint8 model, int major, int minor)
-{
-    DeviceVersionInfo v;
-    v.model = model;
-    v.major = major;
-    v.minor = minor;
-    v.version = (float) minor / 100.0f + (float) major;
-    return v;
 }
 
 /** A device object connected to its model's emulator, with firmware 3.00 and a status record. */
