@@ -120,14 +120,8 @@ void BlockDeviceThread::readPresetNames()
         setProgress ("Reading preset name " + juce::String (preset + 1) + " of " + juce::String (count) + "...");
         juce::MidiMessage message;
         buildPresetNameRequest (codec, message, preset);
-        if (! ask (codec, message))
-            continue;
-        const auto name = readNameText (codec.reply);
-        const juce::ScopedLock sl (listLock);
-        if (preset < presetNames.size())
-            presetNames.set (preset, name);
-        else
-            presetNames.add (name);
+        if (ask (codec, message))
+            storePresetName (preset, readNameText (codec.reply));
     }
 }
 } // namespace kx

@@ -183,10 +183,13 @@ void kxDeviceThread::handleReply (const SysExTransaction& transaction)
         return;
 
     const auto index = (juce::int32) r.value;
-    const auto name = gen3OptionalText (r, gen3::maxTextLength);
+    if (index >= 0)
+        storePresetName (index, gen3OptionalText (r, gen3::maxTextLength));
+}
+
+void kxDeviceThread::storePresetName (int index, const juce::String& name)
+{
     const juce::ScopedLock sl (listLock);
-    if (index < 0)
-        return;
     if (index < presetNames.size())
         presetNames.set (index, name);
     else

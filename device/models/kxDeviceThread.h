@@ -74,6 +74,9 @@ protected:
 
     void setProgress (const juce::String& text);
 
+    /** Under the list lock: replaces the preset name at the index, or appends it to a shorter list. */
+    void storePresetName (int index, const juce::String& name);
+
     /** One request step: queues a copy of the request in `message`, waits, and on completion
         replaces `message` by the first reply (when there is one) and calls onComplete with the
         transaction. The transaction is released without ever leaving the transport pointing to
