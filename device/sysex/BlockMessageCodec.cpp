@@ -2,6 +2,7 @@
 
 #include "device/sysex/DeviceText.h"
 #include "device/sysex/SeptetPacking.h"
+#include "engine/irformats/LittleEndian.h"
 
 #include <bit>
 #include <cstring>
@@ -36,8 +37,7 @@ namespace
 
     void writePayloadWord (BlockMessage& message, int offset, juce::uint32 value) noexcept
     {
-        for (int i = 0; i < 4; ++i)
-        message.payload[(size_t) (offset + i)] = (juce::uint8) (value >> (8 * i));
+        writeLittleEndian32 (value, message.payload.data() + offset);
     }
 
     /** Parameter id base + type for the types 0-3, else 0. */
@@ -213,7 +213,7 @@ juce::uint32 readPayloadWord (const BlockMessage& message, int offset) noexcept
 {
     if (offset < 0 || offset + 4 > BlockMessage::maxPayload)
         return 0;
-    return juce::ByteOrder::littleEndianInt (message.payload.data() + offset);
+    return readLittleEndian32 (message.payload.data() + offset);
 }
 
 // Builders ----------------------------------------------------------------------------------

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "device/sysex/BlockMessageCodec.h"
+#include "engine/irformats/LittleEndian.h"
 #include "tests/device/SysExTestBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <ostream>
 
@@ -51,15 +53,12 @@ inline BlockIds idsOf (const juce::MidiMessage& frame)
 
 inline void putWord (Bytes& payload, size_t offset, juce::uint32 value)
 {
-    for (size_t i = 0; i < 4; ++i)
-        payload[offset + i] = (juce::uint8) (value >> (8 * i));
+    writeLittleEndian32 (value, payload.data() + offset);
 }
 
 inline void putFloat (Bytes& payload, size_t offset, float value)
 {
-    juce::uint32 bits;
-    std::memcpy (&bits, &value, 4);
-    putWord (payload, offset, bits);
+    putWord (payload, offset, std::bit_cast<juce::uint32> (value));
 }
 
 inline void putText (Bytes& payload, size_t offset, const char* text)

@@ -1,7 +1,9 @@
 #include "tests/device/emulator/BlockProtocolResponder.h"
 
 #include "device/sysex/SysExFrame.h"
+#include "engine/irformats/LittleEndian.h"
 
+#include <bit>
 #include <cstring>
 
 namespace kx::test
@@ -12,15 +14,12 @@ namespace
 
     void putWord (Payload& payload, size_t offset, juce::uint32 value)
     {
-        for (size_t i = 0; i < 4; ++i)
-            payload[offset + i] = (juce::uint8) (value >> (8 * i));
+        writeLittleEndian32 (value, payload.data() + offset);
     }
 
     void putFloat (Payload& payload, size_t offset, float value)
     {
-        juce::uint32 bits = 0;
-        std::memcpy (&bits, &value, sizeof bits);
-        putWord (payload, offset, bits);
+        putWord (payload, offset, std::bit_cast<juce::uint32> (value));
     }
 
     void putText (Payload& payload, size_t offset, const juce::String& text, size_t maxBytes)
