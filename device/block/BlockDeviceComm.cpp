@@ -1,7 +1,5 @@
 #include "device/block/BlockDeviceComm.h"
 
-#include "device/sysex/DeviceText.h"
-
 #include <array>
 #include <bit>
 #include <cstring>
@@ -12,20 +10,6 @@ namespace
 {
     juce::int32 low16 (juce::uint32 value) noexcept { return (juce::int32) (value & 0xFFFF); }
 
-    /** The preset record of a command-31 reply (192 payload bytes). */
-    DevicePresetInfo presetInfoOf (const BlockMessage& reply)
-    {
-        DevicePresetInfo info;
-        info.presetNumber = (juce::int32) readPayloadWord (reply, 0);
-        info.modified = (juce::int32) readPayloadWord (reply, 4);
-        info.sceneIndex = (juce::int32) readPayloadWord (reply, 8);
-        info.fourth = readPayloadWord (reply, 12);
-        // Preset and scene names are taken as the device sends them, high bytes included.
-        info.presetName = readDeviceText (reply.payload.data() + 16, 32, false);
-        for (int scene = 0; scene < 4; ++scene)
-            info.sceneNames[scene] = readDeviceText (reply.payload.data() + 48 + 32 * scene, 32, false);
-        return info;
-    }
 } // namespace
 
 BlockDeviceComm::BlockDeviceComm (BlockCodecFamily family) : codec (family)
@@ -192,7 +176,8 @@ void BlockDeviceComm::decodeReply (const SysExTransaction& transaction)
         case 31:
             if (reply.length == 192)
             {
-                const auto info = presetInfoOf (reply);
+                // The block models send four scene names.
+                const auto info = readPresetRecord (reply.payload.data(), 4);
                 listeners.call ([&] (Listener& l) { l.presetNamesReceived (info); });
             }
             break;

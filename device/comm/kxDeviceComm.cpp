@@ -1,6 +1,8 @@
 #include "device/comm/kxDeviceComm.h"
 
 #include "device/comm/OrphanedTransactions.h"
+#include "device/sysex/DeviceText.h"
+#include "engine/irformats/LittleEndian.h"
 #include "engine/PromptService.h"
 
 namespace kx
@@ -137,6 +139,20 @@ bool kxDeviceComm::handleStatusReply (const SysExTransaction& transaction)
         info = decoded;
     listeners.call ([&] (Listener& l) { l.statusReceived (info, ok); });
     return ok;
+}
+
+DevicePresetInfo kxDeviceComm::readPresetRecord (const juce::uint8* record, int numScenes)
+{
+    constexpr int textField = 32;
+    DevicePresetInfo info;
+    info.presetNumber = (juce::int32) readLittleEndian32 (record);
+    info.modified = (juce::int32) readLittleEndian32 (record + 4);
+    info.sceneIndex = (juce::int32) readLittleEndian32 (record + 8);
+    info.fourth = readLittleEndian32 (record + 12);
+    info.presetName = readDeviceText (record + 16, textField, false);
+    for (int scene = 0; scene < juce::jmin (numScenes, (int) std::size (info.sceneNames)); ++scene)
+        info.sceneNames[scene] = readDeviceText (record + 48 + textField * scene, textField, false);
+    return info;
 }
 
 void kxDeviceComm::finish (SysExTransaction* transaction)

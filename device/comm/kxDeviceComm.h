@@ -112,6 +112,11 @@ public:
     virtual void handleReply (SysExTransaction& transaction) = 0;
 
 protected:
+    /** The preset record both device generations send: preset number, modified flag, scene index
+        and a fourth word (little-endian), then 32-byte fields for the preset name and numScenes
+        (at most 8) scene names, taken as the device sends them, high bytes included. */
+    static DevicePresetInfo readPresetRecord (const juce::uint8* record, int numScenes);
+
     /** Sends the frame that a builder writes into a fresh message, when the builder succeeds. */
     template <typename Builder>
     void send (Builder&& build)

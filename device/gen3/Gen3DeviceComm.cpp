@@ -1,7 +1,6 @@
 #include "device/gen3/Gen3DeviceComm.h"
 
 #include "device/gen3/Gen3Lookups.h"
-#include "device/sysex/DeviceText.h"
 #include "engine/irformats/LittleEndian.h"
 
 #include <bit>
@@ -192,15 +191,7 @@ void Gen3DeviceComm::decodePresetNames (const juce::MidiMessage& reply)
     if (codec.decodePayloadBlock (reply, payload) != 0 || payload.getSize() != (size_t) presetNamesPayload)
         return;
 
-    const auto* p = static_cast<const juce::uint8*> (payload.getData());
-    DevicePresetInfo info;
-    info.presetNumber = readInt (p, 0);
-    info.modified = readInt (p, 4);
-    info.sceneIndex = readInt (p, 8);
-    info.fourth = readLittleEndian32 (p + 12);
-    info.presetName = readDeviceText (p + 16, gen3::maxTextLength, false);
-    for (int i = 0; i < 8; ++i)
-        info.sceneNames[i] = readDeviceText (p + 48 + gen3::maxTextLength * i, gen3::maxTextLength, false);
+    const auto info = readPresetRecord (static_cast<const juce::uint8*> (payload.getData()), 8);
     listeners.call ([&] (Listener& l) { l.presetNamesReceived (info); });
 }
 
