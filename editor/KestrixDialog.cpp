@@ -5,7 +5,7 @@
 #include "engine/context/AppContext.h"
 #include "engine/mix/IRMixThread.h"
 #include "engine/processor/Kestrix4AudioProcessor.h"
-#include "skin/SkinManager.h"
+#include "skin/core/SkinManager.h"
 
 namespace kx
 {

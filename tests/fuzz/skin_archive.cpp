@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the skin loader twice: as layout text, and as a skin archive
 // whose entries are decoded as images, drawables and fonts.
-#include "skin/SkinManager.h"
+#include "skin/core/SkinManager.h"
 
 #include <cstddef>
 #include <cstdint>

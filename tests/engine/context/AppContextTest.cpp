@@ -5,8 +5,8 @@
 #include "engine/session/SessionModel.h"
 #include "engine/settings/GlobalSettings.h"
 #include "shell/KXCommandTarget.h"
-#include "skin/KXLookAndFeel.h"
-#include "skin/SkinManager.h"
+#include "skin/lookandfeel/KXLookAndFeel.h"
+#include "skin/core/SkinManager.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
