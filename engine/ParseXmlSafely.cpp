@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kx
 {
@@ -42,20 +45,164 @@ size_t skipSpaceAndMarkup (std::string_view text, size_t from)
     }
 }
 
-/** True when an ampersand does not open a reference closed by a semicolon. The framework's
-    reference reader steps one character past whatever ended a malformed reference, and when
-    that was the end of the text it reads on past it. Well-formed XML never holds one. */
-bool hasUnfinishedReference (std::string_view text)
+/** The reference that starts at an ampersand, read as the framework's parser reads it: one of
+    the five predefined names (in any case), a character number, or another name, which that
+    parser puts in as the bare name. */
+struct Reference
+{
+    size_t end = none;          // just past the semicolon; npos when the reference is malformed
+    juce::juce_wchar code = 0;  // the character it stands for; 0 for a bare name
+    std::string_view name;
+};
+
+bool isCharacterCode (juce::int64 code)
+{
+    return code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+}
+
+Reference readReference (std::string_view text, size_t ampersand)
+{
+    Reference ref;
+    auto end = ampersand + 1;
+    while (end < text.size() && (juce::CharacterFunctions::isLetterOrDigit (text[end]) || text[end] == '#'))
+        ++end;
+    if (end == text.size() || text[end] != ';')
+        return ref;
+
+    const auto body = text.substr (ampersand + 1, end - ampersand - 1);
+    if (body.empty())
+        return ref;
+    if (body[0] == '#')
+    {
+        // The parser takes up to 8 hexadecimal or 12 decimal digits.
+        const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
+        const auto digits = body.substr (hex ? 2 : 1);
+        if (digits.empty() || digits.size() > (hex ? 8u : 12u))
+            return ref;
+        juce::int64 code = 0;
+        for (auto c : digits)
+        {
+            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (uint8_t) c)
+                                  : (c >= '0' && c <= '9' ? c - '0' : -1);
+            if (digit < 0)
+                return ref;
+            code = code * (hex ? 16 : 10) + digit;
+        }
+        if (! isCharacterCode (code))
+            return ref;
+        ref.code = (juce::juce_wchar) code;
+    }
+    else
+    {
+        static constexpr std::pair<std::string_view, char> predefined[] = {
+            { "amp", '&' }, { "quot", '"' }, { "apos", '\'' }, { "lt", '<' }, { "gt", '>' }
+        };
+        const auto sameIgnoringCase = [&] (std::string_view word)
+        {
+            return std::equal (body.begin(), body.end(), word.begin(), word.end(), [] (char a, char b)
+                               { return juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (uint8_t) a) == (juce::juce_wchar) b; });
+        };
+        for (const auto& [word, character] : predefined)
+            if (sameIgnoringCase (word))
+                ref.code = (juce::juce_wchar) character;
+        if (ref.code == 0)
+            ref.name = body;
+    }
+    ref.end = end + 1;
+    return ref;
+}
+
+/** True when an ampersand opens no reference the parser reads safely: one not closed by a
+    semicolon (the parser steps one character past whatever ended it, and when that was the end
+    of the text it reads on past it), or a character number that is malformed or names no
+    character (the parser would put the number in as it is, making text that is not UTF-8).
+    Well-formed XML never holds one. */
+bool hasMalformedReference (std::string_view text)
 {
     for (auto amp = text.find ('&'); amp != none; amp = text.find ('&', amp + 1))
-    {
-        auto end = amp + 1;
-        while (end < text.size() && (juce::CharacterFunctions::isLetterOrDigit (text[end]) || text[end] == '#'))
-            ++end;
-        if (end == text.size() || text[end] != ';')
+        if (readReference (text, amp).end == none)
             return true;
-    }
     return false;
+}
+
+/** Appends the text with its references replaced by what they stand for. */
+void appendDecoded (std::string_view text, std::string& out)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto amp = text.find ('&', i);
+        out.append (text.substr (i, amp == none ? none : amp - i));
+        if (amp == none)
+            return;
+        const auto ref = readReference (text, amp);
+        if (ref.code != 0)
+            out.append (juce::String::charToString (ref.code).toRawUTF8());
+        else
+            out.append (ref.name);
+        i = ref.end;
+    }
+}
+
+constexpr char valueMarker = '\x01'; // no XML 1.0 text may hold it
+
+/** What the parser will meet in the markup: how deep the elements nest and where the
+    attribute values are that hold a reference (or the marker character). Comments, character
+    data, instructions and declarations are stepped over. Where malformed markup leaves room
+    for doubt the count errs upwards. */
+struct Markup
+{
+    int deepest = 0;
+    std::vector<std::pair<size_t, size_t>> valuesToDecode; // begin and end, quotes excluded
+};
+
+Markup scanMarkup (std::string_view text)
+{
+    Markup markup;
+    int depth = 0;
+    const auto skipTo = [&] (size_t from, std::string_view closing)
+    {
+        const auto end = text.find (closing, from);
+        return end == none ? none : end + closing.size();
+    };
+    for (auto i = text.find ('<'); i != none && i < text.size(); i = text.find ('<', i))
+    {
+        const auto rest = text.substr (i);
+        if (rest.substr (0, 4) == "<!--")
+            i = skipTo (i + 4, "-->");
+        else if (rest.substr (0, 9) == "<![CDATA[")
+            i = skipTo (i + 9, "]]>");
+        else if (rest.substr (0, 2) == "<?")
+            i = skipTo (i + 2, "?>");
+        else if (rest.substr (0, 2) == "<!")
+            i = skipTo (i + 2, ">");
+        else if (rest.substr (0, 2) == "</")
+        {
+            depth = std::max (0, depth - 1);
+            i = skipTo (i + 2, ">");
+        }
+        else
+        {
+            // A start tag: up to the first '>' outside a quoted value.
+            auto j = i + 1;
+            for (; j < text.size() && text[j] != '>'; ++j)
+            {
+                if (text[j] != '"' && text[j] != '\'')
+                    continue;
+                const auto close = text.find (text[j], j + 1);
+                if (close == none)
+                    return markup;
+                if (text.find_first_of ("&\x01", j + 1) < close)
+                    markup.valuesToDecode.emplace_back (j + 1, close);
+                j = close;
+            }
+            if (j == text.size())
+                return markup;
+            if (text[j - 1] != '/')
+                markup.deepest = std::max (markup.deepest, ++depth);
+            i = j + 1;
+        }
+    }
+    return markup;
 }
 
 /** Text the framework's parser would never finish with:
@@ -115,15 +262,73 @@ bool decodeUtf8Strictly (const void* data, size_t size, juce::String& text)
 bool xmlParserCanTake (const juce::String& text)
 {
     // A String made from raw bytes keeps them as they were, malformed sequences included.
-    return isWellFormedUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()) && ! wouldNotFinish (text)
-           && ! hasUnfinishedReference ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
+    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return isWellFormedUtf8 (bytes.data(), bytes.size()) && ! wouldNotFinish (text)
+           && ! hasMalformedReference (bytes) && scanMarkup (bytes).deepest <= maxXmlNestingDepth;
+}
+
+bool xmlParserTakesQuickly (const juce::String& text)
+{
+    // A thousand references in values read in milliseconds even at the growth they cost.
+    constexpr size_t maxReferences = 1024;
+    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    size_t references = 0;
+    for (const auto& [begin, end] : scanMarkup (bytes).valuesToDecode)
+        references += (size_t) std::count (bytes.begin() + (std::ptrdiff_t) begin, bytes.begin() + (std::ptrdiff_t) end, '&');
+    return references <= maxReferences;
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
 {
     if (! xmlParserCanTake (text))
         return nullptr;
-    return juce::XmlDocument (text).getDocumentElement();
+
+    // The parser rebuilds an attribute value whole for each reference in it, which makes a long
+    // text of line breaks take minutes. Values with references are decoded here instead and the
+    // parser sees a numbered marker in their place, put back once it is done.
+    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto markup = scanMarkup (bytes);
+    if (markup.valuesToDecode.empty())
+        return juce::XmlDocument (text).getDocumentElement();
+
+    std::string form;
+    form.reserve (bytes.size());
+    std::vector<juce::String> values;
+    size_t copied = 0;
+    for (const auto& [begin, end] : markup.valuesToDecode)
+    {
+        form.append (bytes.substr (copied, begin - copied));
+        std::string value;
+        appendDecoded (bytes.substr (begin, end - begin), value);
+        form += valueMarker;
+        form += std::to_string (values.size());
+        values.push_back (juce::String::fromUTF8 (value.data(), (int) value.size()));
+        copied = end;
+    }
+    form.append (bytes.substr (copied));
+
+    auto root = juce::XmlDocument (juce::String::fromUTF8 (form.data(), (int) form.size())).getDocumentElement();
+    if (root == nullptr)
+        return nullptr;
+
+    std::vector<juce::XmlElement*> pending { root.get() };
+    while (! pending.empty())
+    {
+        auto* element = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+        {
+            const auto value = element->getAttributeValue (i);
+            if (! value.startsWithChar (valueMarker))
+                continue;
+            const auto index = value.substring (1);
+            if (index.containsOnly ("0123456789") && index.length() < 10 && index.getIntValue() < (int) values.size())
+                element->setAttribute (element->getAttributeName (i), values[(size_t) index.getIntValue()]);
+        }
+        for (auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+    return root;
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const void* data, size_t size, NonUtf8Bytes nonUtf8)
@@ -136,6 +341,37 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const void* data, size_t size,
     // The framework re-encodes every character it reads as single-byte text, so the result
     // is well-formed whatever the bytes were.
     return parseXmlSafely (juce::String::createStringFromData (data, (int) size));
+}
+
+juce::String textXmlCanHold (const juce::String& text)
+{
+    // Worked on the UTF-8 bytes: a control character is one byte, U+FFFE and U+FFFF are
+    // EF BF BE and EF BF BF, and those bytes stand for nothing else in that order.
+    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto forbiddenLength = [&] (size_t i) -> size_t
+    {
+        const auto c = (uint8_t) bytes[i];
+        if (c < 0x20)
+            return c != '\t' && c != '\n' && c != '\r' ? 1 : 0;
+        const auto next = bytes.substr (i + 1, 2);
+        return c == 0xEF && (next == "\xBF\xBE" || next == "\xBF\xBF") ? 3 : 0;
+    };
+
+    std::string kept;
+    bool dropped = false;
+    for (size_t i = 0; i < bytes.size();)
+    {
+        if (const auto length = forbiddenLength (i); length > 0)
+        {
+            dropped = true;
+            i += length;
+        }
+        else
+        {
+            kept += bytes[i++];
+        }
+    }
+    return dropped ? juce::String::fromUTF8 (kept.data(), (int) kept.size()) : text;
 }
 
 int readInteger (const juce::String& text)

@@ -18,11 +18,22 @@ enum class NonUtf8Bytes
     classes step over a malformed sequence by its lead byte alone, past the end of the text. */
 bool decodeUtf8Strictly (const void* data, size_t size, juce::String& text);
 
+/** Deeper nesting than any document the programs read: the framework's parser takes each
+    level on a new stack frame, and a few hundred kilobytes of nested elements overflow it. */
+constexpr int maxXmlNestingDepth = 256;
+
 /** True when the framework's XML parser may be given this text. That parser loops forever on
-    some documents type declarations can build, and it reads past its text on malformed UTF-8
-    or on an ampersand that starts no finished reference, so text that holds any of them is
+    some documents type declarations can build, it reads past its text on malformed UTF-8
+    or on an ampersand that starts no finished reference, and it recurses once per level of
+    nesting, so text that holds any of them, or nests deeper than maxXmlNestingDepth, is
     refused; no document the programs read needs a type declaration. */
 bool xmlParserCanTake (const juce::String& text);
+
+/** True when the framework's parser, given the text as it is (its WAV reader parses metadata
+    chunks itself), is quick with it: that parser rebuilds an attribute value whole for each
+    reference in it, so a long value of references takes minutes. parseXmlSafely does not
+    need this; it decodes the values itself. */
+bool xmlParserTakesQuickly (const juce::String& text);
 
 /** Parses an XML document that came from outside (a file, an archive entry): null when
     xmlParserCanTake refuses the text or it does not parse. */
@@ -31,6 +42,11 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text);
 /** The same for the bytes of a file. */
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const void* data, size_t size,
                                                    NonUtf8Bytes nonUtf8 = NonUtf8Bytes::refuse);
+
+/** The text without the characters an XML 1.0 document cannot hold, even as a reference:
+    the control characters other than tab, line feed and carriage return, and U+FFFE and
+    U+FFFF. The framework writes them as references, which most other readers refuse. */
+juce::String textXmlCanHold (const juce::String& text);
 
 /** Leading white space, an optional sign, then decimal digits up to the first other character;
     no digits gives 0 and values beyond the 32-bit range saturate. The framework's own integer

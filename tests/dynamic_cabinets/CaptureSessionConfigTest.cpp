@@ -35,6 +35,13 @@ TEST (CaptureSessionConfig, DefaultsAndAnEmptyDocument)
 
     EXPECT_FALSE (config.readSettingsFromText ("not xml"));
     EXPECT_FALSE (config.readSettingsFromText ("<Session><?p?>x</Session>")); // would hang the parser
+    // A stack's worth of nesting; and references in values, which the reader decodes itself.
+    EXPECT_FALSE (config.readSettingsFromText ("<Session>" + juce::String::repeatedString ("<Micbot>", 100000)));
+    EXPECT_EQ (config.readCaptureFilesFromText (
+                   "<Session><Capture-Files>" + juce::String::repeatedString ("<a>", 300) + "</Capture-Files></Session>"),
+               -1);
+    ASSERT_TRUE (config.readSettingsFromText (R"(<Session><Micbot preset="1&#56;"/></Session>)"));
+    EXPECT_EQ (config.micbot.preset, 18);
 
     // Malformed UTF-8 would send the framework's XML reader past the end of its text.
     const auto file = juce::File::createTempFile (".fluxacapture-session");

@@ -129,6 +129,7 @@ TEST (VoxsetPack, DirectoryParsing)
     VoxsetDirectory directory;
     EXPECT_FALSE (readVoxsetDirectory ("", directory));
     EXPECT_FALSE (readVoxsetDirectory ("plain text", directory));
+    EXPECT_FALSE (readVoxsetDirectory ("<Pack>" + juce::String::repeatedString ("<Speaker>", 100000), directory));
 
     ASSERT_TRUE (readVoxsetDirectory (R"(<Pack Name="x" id="zz12"><SPEAKER name="A"><microphone id="g-1" name="M"
         directory="D"/><Other/></SPEAKER><Speaker/></Pack>)", directory));

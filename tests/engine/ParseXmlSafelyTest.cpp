@@ -98,6 +98,88 @@ TEST (ParseXmlSafely, ReadsWellFormedTextAndSingleByteTextOnRequest)
     EXPECT_EQ (parseXmlSafely (nullptr, 0), nullptr);
 }
 
+// The parser takes each level of nesting on a new stack frame: a document nested deeper than
+// any of ours is refused before it reaches it. Self-closed elements, end tags, comments and
+// quoted '>' do not nest.
+TEST (ParseXmlSafely, NestingDeeperThanTheLimitIsRefused)
+{
+    const auto nested = [] (int depth, const std::string& inner = {})
+    {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += i % 2 == 0 ? "<a v=\"x>y\">" : "<b><!-- <c> --><d/>";
+        text += inner;
+        for (int i = depth; --i >= 0;)
+            text += i % 2 == 0 ? "</a>" : "</b>";
+        return text;
+    };
+    EXPECT_NE (parseBytes (nested (maxXmlNestingDepth)), nullptr);
+    EXPECT_EQ (parseBytes (nested (maxXmlNestingDepth + 1)), nullptr);
+    EXPECT_FALSE (xmlParserCanTake (juce::String (nested (maxXmlNestingDepth + 1))));
+
+    // A stack's worth of unclosed elements, as a damaged file holds them.
+    std::string unclosed;
+    for (int i = 0; i < 100000; ++i)
+        unclosed += "<a>";
+    EXPECT_EQ (parseBytes (unclosed), nullptr);
+}
+
+// Attribute values are decoded before the framework's parser sees them (it rebuilds the whole
+// value per reference): every kind of reference must come out as the parser reads it.
+TEST (ParseXmlSafely, ReferencesInAttributesReadAsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        std::string value; // as written between the quotes
+        const char* text;  // UTF-8
+    };
+    const Case cases[] = {
+        { "predefined", "&lt;&gt;&amp;&quot;&apos;", "<>&\"'" },
+        { "predefined in any case", "&AMP;&Lt;", "&<" },
+        { "numbers", "a&#10;b&#x9;c&#X20AC;&#128512;", "a\nb\tc\xE2\x82\xAC\xF0\x9F\x98\x80" },
+        { "control character as our older files wrote it", "&#7;", "\x07" },
+        { "unknown name reads as the name", "&nbsp;x", "nbspx" },
+        { "marker character without references", "\x01" "0", "\x01" "0" },
+        { "no references", "plain", "plain" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto root = parseBytes ("<r><a v=\"" + c.value + "\" w='&#10;&amp;'>&lt;t&gt;</a><b u=\"1\"/></r>");
+        ASSERT_NE (root, nullptr);
+        const auto* a = root->getChildByName ("a");
+        ASSERT_NE (a, nullptr);
+        EXPECT_EQ (a->getStringAttribute ("v"), juce::String (juce::CharPointer_UTF8 (c.text)));
+        EXPECT_EQ (a->getStringAttribute ("w"), "\n&");
+        EXPECT_EQ (a->getAllSubText(), "<t>");
+        EXPECT_EQ (root->getChildByName ("b")->getStringAttribute ("u"), "1");
+    }
+
+    // A long text of line breaks and quotes, as a session's notes are written.
+    juce::String notes;
+    for (int i = 0; i < 20000; ++i)
+        notes << "line \"" << i << "\" & more\n";
+    juce::XmlElement written ("s");
+    written.setAttribute ("notes", notes);
+    const auto read = parseXmlSafely (written.toString());
+    ASSERT_NE (read, nullptr);
+    EXPECT_EQ (read->getStringAttribute ("notes"), notes);
+
+    // Numbers that name no character are refused, as malformed references are.
+    for (const char* bad : { "&#0;", "&#xD800;", "&#x110000;", "&#;", "&#x;", "&#12a;", "&#1234567890123;", "&;" })
+        EXPECT_EQ (parseBytes (std::string ("<a v=\"") + bad + "\"/>"), nullptr) << bad;
+}
+
+// Text an XML 1.0 document cannot hold, not even as a reference, is dropped; tab, line feed and
+// carriage return stay.
+TEST (ParseXmlSafely, TextXmlCanHoldDropsForbiddenCharacters)
+{
+    EXPECT_EQ (textXmlCanHold (juce::String (juce::CharPointer_UTF8 ("a\x01\x07\x1F\tb\nc\rd\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xBF\xBD"))),
+               juce::String (juce::CharPointer_UTF8 ("a\tb\nc\rd\xEF\xBF\xBD")));
+    EXPECT_EQ (textXmlCanHold ("plain"), "plain");
+}
+
 // The framework's number reading overflows an int on long digit runs; outside text is read
 // through these instead, with the values a user would expect.
 TEST (ParseXmlSafely, NumbersOfAnyLengthReadWithoutOverflow)
