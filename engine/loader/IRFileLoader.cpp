@@ -13,6 +13,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace kx
 {
@@ -49,6 +51,104 @@ void floatsToDoubles (const float* source, juce::MemoryBlock& out, int count)
     auto* values = static_cast<double*> (out.getData());
     for (int i = 0; i < count; ++i)
         values[i] = source[i];
+}
+
+/** The first samples of a WAV file, as many as the loader keeps, with the file's rate and its
+    whole length in frames. */
+struct WavSamples
+{
+    juce::AudioBuffer<float> buffer;
+    double sampleRate = 0.0;
+    juce::int64 frames = 0;
+};
+
+bool isWholeByteDepth (int bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+
+/** Formats the framework's WAV reader opens but copies no sample of: integer PCM whose samples
+    do not fill whole bytes (12 or 20 bits in 16- or 24-bit words, as some recorders write) and
+    64-bit float. (It works out a depth over 64 bits from the byte rate.) */
+bool frameworkCopiesNothingOf (const WavChunkWalk& walk)
+{
+    return ! isWholeByteDepth (walk.bitsPerSample) && walk.bitsPerSample <= 64;
+}
+
+int readWavWithFramework (std::unique_ptr<juce::InputStream> stream, WavSamples& wav)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (stream.release(), true));
+    // A rate of 0 (or one that is not a number) leaves no way to place the samples in time.
+    if (reader == nullptr || ! (reader->sampleRate > 0.0))
+        return LoadedIR::statusUnreadable;
+    const int channels = (int) reader->numChannels;
+    if (channels != 1 && channels != 2)
+        return LoadedIR::statusUnsupportedChannels;
+    if (reader->lengthInSamples <= 0 || ! isWholeByteDepth ((int) reader->bitsPerSample))
+        return LoadedIR::statusUnreadable;
+
+    wav.sampleRate = reader->sampleRate;
+    wav.frames = reader->lengthInSamples;
+    wav.buffer.setSize (channels, IRFileLoader::wavSamples);
+    wav.buffer.clear();
+    const auto frames = (int) juce::jmin<juce::int64> (IRFileLoader::wavSamples, wav.frames);
+    return reader->read (&wav.buffer, 0, frames, 0, true, true) ? LoadedIR::statusNone : LoadedIR::statusUnreadable;
+}
+
+/** Decodes integer PCM by its container (the sample is left-justified in the word, so the
+    word read whole is the sample at full scale) and 64-bit float. */
+int readWavOwnWay (juce::InputStream& in, const WavChunkWalk& walk, WavSamples& wav)
+{
+    if (! (walk.sampleRate > 0))
+        return LoadedIR::statusUnreadable;
+    const int channels = walk.channels;
+    if (channels != 1 && channels != 2)
+        return LoadedIR::statusUnsupportedChannels;
+
+    const int container = walk.blockAlign / channels;
+    const bool packedPcm = walk.formatTag == 1 && container >= 2 && container <= 4
+                           && walk.bitsPerSample > (container - 1) * 8 && walk.bitsPerSample < container * 8;
+    const bool doubles = walk.formatTag == 3 && walk.bitsPerSample == 64 && container == 8;
+    if ((! packedPcm && ! doubles) || walk.blockAlign != container * channels)
+        return LoadedIR::statusUnreadable;
+
+    wav.sampleRate = walk.sampleRate;
+    wav.frames = walk.dataBytes / walk.blockAlign;
+    if (wav.frames <= 0)
+        return LoadedIR::statusUnreadable;
+
+    const auto frames = (int) juce::jmin<juce::int64> (IRFileLoader::wavSamples, wav.frames);
+    juce::MemoryBlock bytes ((size_t) frames * (size_t) walk.blockAlign, true);
+    if (! in.setPosition (walk.dataStart) || in.read (bytes.getData(), (int) bytes.getSize()) != (int) bytes.getSize())
+        return LoadedIR::statusUnreadable;
+
+    wav.buffer.setSize (channels, IRFileLoader::wavSamples);
+    wav.buffer.clear();
+    const auto* p = static_cast<const uint8_t*> (bytes.getData());
+    const double fullScale = std::ldexp (1.0, container * 8 - 1);
+    for (int i = 0; i < frames; ++i)
+    {
+        for (int c = 0; c < channels; ++c, p += container)
+        {
+            double value = 0.0;
+            if (doubles)
+            {
+                uint64_t word = 0;
+                for (int b = container; --b >= 0;)
+                    word = (word << 8) | p[b];
+                std::memcpy (&value, &word, sizeof (value));
+                if (! (std::abs (value) <= std::numeric_limits<float>::max()))
+                    value = 0.0; // as the loader does with every value that is not finite
+            }
+            else
+            {
+                // The top byte carries the sign; the lower ones are added below it unsigned.
+                int32_t word = (int8_t) p[container - 1];
+                for (int b = container - 1; --b >= 0;)
+                    word = (int32_t) ((uint32_t) word << 8) | p[b];
+                value = word / fullScale;
+            }
+            wav.buffer.setSample (c, i, (float) value);
+        }
+    }
+    return LoadedIR::statusNone;
 }
 } // namespace
 
@@ -192,47 +292,42 @@ bool IRFileLoader::parseWav (std::unique_ptr<juce::InputStream> stream, LoadedIR
     const bool opened = stream != nullptr && (fileStream == nullptr || fileStream->openedOk());
     // The chunks are checked before the framework's reader sees them: it would allocate
     // whatever a metadata chunk claims, gigabytes for a damaged file of a few bytes, and parse
-    // malformed XML metadata past its end.
-    const bool usable = opened && wavChunksAreSafeToRead (*stream);
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        usable ? juce::WavAudioFormat().createReaderFor (stream.release(), true) : nullptr);
-
-    // A rate of 0 (or one that is not a number) leaves no way to place the samples in time.
-    if (reader == nullptr || ! (reader->sampleRate > 0.0))
+    // malformed XML metadata past its end. A file without sample data after its format would
+    // come back from that reader as an empty one, which must not pass for a silent IR.
+    const auto walk = opened ? walkWavChunks (*stream) : WavChunkWalk();
+    if (! walk.safe || ! walk.hasSampleData)
     {
         entry.status = LoadedIR::statusUnreadable;
         return false;
     }
-    const int channels = (int) reader->numChannels;
-    if (channels != 1 && channels != 2)
+
+    WavSamples wav;
+    const int status = frameworkCopiesNothingOf (walk) ? readWavOwnWay (*stream, walk, wav)
+                                                       : readWavWithFramework (std::move (stream), wav);
+    if (status != LoadedIR::statusNone)
     {
-        entry.status = LoadedIR::statusUnsupportedChannels;
+        entry.status = status;
         return false;
     }
+    const auto& buffer = wav.buffer;
+    const auto sampleRate = wav.sampleRate;
+    const auto frames = wav.frames;
 
+    const int channels = buffer.getNumChannels();
     entry.stereo = channels == 2;
     if (entry.stereo)
         entry.channel = LoadedIR::channelToChoose;
     entry.channelCount = channels;
-    entry.sourceLength = (uint32_t) reader->lengthInSamples;
+    entry.sourceLength = (uint32_t) frames;
     entry.sampleCount = wavSamples;
-
-    juce::AudioBuffer<float> buffer (channels, wavSamples);
-    buffer.clear();
-    const auto frames = (int) juce::jlimit<juce::int64> (0, wavSamples, reader->lengthInSamples);
-    if (! reader->read (&buffer, 0, frames, 0, true, true))
-    {
-        entry.status = LoadedIR::statusUnreadable;
-        return false;
-    }
 
     juce::MemoryBlock* outputs[] = { &entry.samples, &entry.samples2 };
     for (int c = 0; c < channels; ++c)
     {
         floatsToDoubles (buffer.getReadPointer (c), *outputs[c], wavSamples);
         zeroNonFinite (*outputs[c]);
-        if (reader->sampleRate != engineRate)
-            resampleToEngineRate (*outputs[c], reader->sampleRate);
+        if (sampleRate != engineRate)
+            resampleToEngineRate (*outputs[c], sampleRate);
     }
 
     entry.name = baseNameOfPath (entry.path);

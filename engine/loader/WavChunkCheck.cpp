@@ -2,6 +2,8 @@
 
 #include "engine/ParseXmlSafely.h"
 
+#include <cstring>
+
 namespace kx
 {
 namespace
@@ -13,9 +15,38 @@ int chunkId (const char (&name)[5])
 }
 
 constexpr juce::int64 ds64MinimumBytes = 28; // RIFF size, data size, sample count, table length
+constexpr juce::int64 chunkHeaderBytes = 8;
+constexpr int extensibleFormat = 0xFFFE;
 
-bool walkChunks (juce::InputStream& in, juce::int64 streamEnd)
+/** Reads the fields of a "fmt " chunk whose body starts at the stream's position. An
+    extensible format gives the tag its subformat names (the first two bytes of the subformat
+    GUID are that tag for PCM and float), or 0 for a subformat of another family. */
+void readFormat (juce::InputStream& in, juce::int64 size, WavChunkWalk& walk)
 {
+    static constexpr uint8_t guidTail[] = { 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                            0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71 };
+    walk.formatTag = (juce::uint16) in.readShort();
+    walk.channels = (juce::uint16) in.readShort();
+    walk.sampleRate = in.readInt();
+    in.readInt(); // bytes per second
+    walk.blockAlign = (juce::uint16) in.readShort();
+    walk.bitsPerSample = (juce::uint16) in.readShort();
+    if (walk.formatTag != extensibleFormat)
+        return;
+
+    walk.formatTag = 0;
+    if (size < 40)
+        return;
+    in.skipNextBytes (8); // extension size, valid bits, channel mask
+    uint8_t guid[16] = {};
+    if (in.read (guid, (int) sizeof (guid)) == (int) sizeof (guid)
+        && std::memcmp (guid + 2, guidTail, sizeof (guidTail)) == 0)
+        walk.formatTag = guid[0] | (guid[1] << 8);
+}
+
+bool walkChunks (juce::InputStream& in, juce::int64 streamEnd, WavChunkWalk& walk)
+{
+    bool formatSeen = false;
     const auto form = in.readInt();
     const bool rf64 = form == chunkId ("RF64");
     if (! rf64 && form != chunkId ("RIFF"))
@@ -46,6 +77,7 @@ bool walkChunks (juce::InputStream& in, juce::int64 streamEnd)
     // header runs past it: the reader reads its size from whatever bytes follow.
     while (in.getPosition() < end)
     {
+        const bool wholeHeader = in.getPosition() + chunkHeaderBytes <= streamEnd;
         const auto id = in.readInt();
         auto size = (juce::int64) (juce::uint32) in.readInt();
         if (rf64 && id == chunkId ("data") && rf64DataSize > 0)
@@ -58,13 +90,27 @@ bool walkChunks (juce::InputStream& in, juce::int64 streamEnd)
         const auto needed = id == chunkId ("LIST") ? size + (size & 1) : size;
         if (size < 0 || needed > streamEnd - body)
             return false;
-        if (id == chunkId ("iXML") || id == chunkId ("axml"))
+        if (id == chunkId ("fmt "))
+        {
+            formatSeen = true;
+            readFormat (in, size, walk);
+        }
+        else if (id == chunkId ("data") && formatSeen && wholeHeader)
+        {
+            // Like the reader, the last data chunk counts; one before the format has no frame
+            // size to count its samples by.
+            walk.hasSampleData = true;
+            walk.dataStart = body;
+            walk.dataBytes = size;
+        }
+        else if (id == chunkId ("iXML") || id == chunkId ("axml"))
         {
             // The reader reads the chunk whole and hands its bytes to the parser as text.
             juce::MemoryBlock bytes;
             in.readIntoMemoryBlock (bytes, (ssize_t) size);
             juce::String text;
-            if (! decodeUtf8Strictly (bytes.getData(), bytes.getSize(), text) || ! xmlParserCanTake (text))
+            if (! decodeUtf8Strictly (bytes.getData(), bytes.getSize(), text) || ! xmlParserCanTake (text)
+                || ! xmlParserTakesQuickly (text))
                 return false;
         }
         in.setPosition (body + size + (size & 1));
@@ -73,15 +119,21 @@ bool walkChunks (juce::InputStream& in, juce::int64 streamEnd)
 }
 } // namespace
 
-bool wavChunksAreSafeToRead (juce::InputStream& stream)
+WavChunkWalk walkWavChunks (juce::InputStream& stream)
 {
+    WavChunkWalk walk;
     const auto start = stream.getPosition();
     const auto total = stream.getTotalLength();
     if (total < 0)
-        return false;
+        return walk;
 
-    const bool fits = walkChunks (stream, total);
+    walk.safe = walkChunks (stream, total, walk);
     stream.setPosition (start);
-    return fits;
+    return walk;
+}
+
+bool wavChunksAreSafeToRead (juce::InputStream& stream)
+{
+    return walkWavChunks (stream).safe;
 }
 } // namespace kx

@@ -1,3 +1,4 @@
+#include "engine/ParseXmlSafely.h"
 #include "engine/loader/IRFileLoader.h"
 #include "engine/loader/WavChunkCheck.h"
 
@@ -21,17 +22,19 @@ struct Chunk
 
 void put32 (juce::MemoryOutputStream& out, juce::int64 value) { out.writeInt ((int) (juce::uint32) value); }
 
-juce::MemoryBlock fmtChunk()
+juce::MemoryBlock formatChunk (int tag, int channels, int bytesPerFrame, int bits)
 {
     juce::MemoryOutputStream out;
-    out.writeShort (1);     // PCM
-    out.writeShort (1);     // mono
+    out.writeShort ((short) tag);
+    out.writeShort ((short) channels);
     out.writeInt (48000);
-    out.writeInt (96000);   // bytes per second
-    out.writeShort (2);     // bytes per frame
-    out.writeShort (16);
+    out.writeInt (48000 * bytesPerFrame);
+    out.writeShort ((short) bytesPerFrame);
+    out.writeShort ((short) bits);
     return out.getMemoryBlock();
 }
+
+juce::MemoryBlock fmtChunk() { return formatChunk (1, 1, 2, 16); } // 16-bit PCM mono
 
 juce::MemoryBlock dataChunk() // four frames, the first at half scale
 {
@@ -81,6 +84,9 @@ TEST (WavChunkCheck, ChunksClaimingMoreThanTheFileAreRefusedBeforeTheReaderAlloc
     const juce::MemoryBlock oddList ("adtl\0\0\0\0\0\0\0\0\0", 13);
     const auto oddListAtTheEnd = unpadded (wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", -1, dataChunk() }, { "LIST", -1, oddList } }));
 
+    const auto deepXml = juce::String::repeatedString ("<a>", maxXmlNestingDepth + 1);
+    const auto slowXml = "<a v=\"" + juce::String::repeatedString ("&#10;", 2000) + "\"/>";
+
     struct Case
     {
         const char* name;
@@ -116,6 +122,9 @@ TEST (WavChunkCheck, ChunksClaimingMoreThanTheFileAreRefusedBeforeTheReaderAlloc
         // The reader parses XML metadata as it is: its parser reads past malformed UTF-8 and
         // past an unfinished reference at the end.
         { "iXML that is not UTF-8", wavFile ({ { "fmt ", -1, fmtChunk() }, { "iXML", -1, text ("<a>\xb9\xb9\xff</a>") }, { "data", -1, dataChunk() } }), false },
+        // Its parser recurses once per level, and rebuilds a value whole for each reference.
+        { "iXML nested too deep", wavFile ({ { "fmt ", -1, fmtChunk() }, { "iXML", -1, text (deepXml.toRawUTF8()) }, { "data", -1, dataChunk() } }), false },
+        { "iXML value of many references", wavFile ({ { "fmt ", -1, fmtChunk() }, { "iXML", -1, text (slowXml.toRawUTF8()) }, { "data", -1, dataChunk() } }), false },
         { "axml ending in a reference", wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", -1, dataChunk() }, { "axml", -1, text ("<a>&#x") } }), false },
         { "LIST chunk past the end", wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", -1, dataChunk() }, { "LIST", 100, juce::MemoryBlock ("adtl", 4) } }), false },
         { "data chunk past the end", wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", 9, dataChunk() } }), false },
@@ -143,6 +152,77 @@ TEST (WavChunkCheck, ChunksClaimingMoreThanTheFileAreRefusedBeforeTheReaderAlloc
         if (c.loads)
         {
             EXPECT_NEAR (static_cast<const double*> (entry.samples.getData())[0], 0.5, 1e-3);
+        }
+    }
+}
+
+juce::MemoryBlock bytes (std::initializer_list<int> values)
+{
+    juce::MemoryOutputStream out;
+    for (auto v : values)
+        out.writeByte ((char) v);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock cutTo (juce::MemoryBlock file, size_t size)
+{
+    file.setSize (size);
+    return file;
+}
+
+TEST (WavChunkCheck, WavsWithoutReadableSamplesAreUnreadableAndOddDepthsDecodeByTheirContainer)
+{
+    const auto plain = wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", -1, dataChunk() } });
+    const size_t dataHeaderAt = 12 + 8 + 16;
+    const double half = 0.5, none = 0.0;
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock file;
+        int status;
+        double first, second; // the first sample of each channel when it loads
+    };
+    const Case cases[] = {
+        { "cut before the data chunk", cutTo (plain, dataHeaderAt), LoadedIR::statusUnreadable, none, none },
+        { "cut inside the data chunk's id", cutTo (plain, dataHeaderAt + 2), LoadedIR::statusUnreadable, none, none },
+        { "cut inside the data chunk's size", cutTo (plain, dataHeaderAt + 6), LoadedIR::statusUnreadable, none, none },
+        { "no data chunk", wavFile ({ { "fmt ", -1, fmtChunk() } }), LoadedIR::statusUnreadable, none, none },
+        { "empty data chunk", wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", -1, {} } }), LoadedIR::statusUnreadable, none, none },
+        { "RIFF size ending before the data chunk",
+          wavFile ({ { "fmt ", -1, fmtChunk() }, { "data", -1, dataChunk() } }, "RIFF", 4 + 8 + 16), LoadedIR::statusUnreadable, none, none },
+        { "data chunk before the format", wavFile ({ { "data", -1, dataChunk() }, { "fmt ", -1, fmtChunk() } }), LoadedIR::statusUnreadable, none, none },
+        { "4-bit PCM", wavFile ({ { "fmt ", -1, formatChunk (1, 1, 1, 4) }, { "data", -1, bytes ({ 0x40, 0 }) } }), LoadedIR::statusUnreadable, none, none },
+        { "12 bits in a 24-bit word", wavFile ({ { "fmt ", -1, formatChunk (1, 1, 3, 12) }, { "data", -1, bytes ({ 0, 0, 0x40 }) } }), LoadedIR::statusUnreadable, none, none },
+        { "12-bit float", wavFile ({ { "fmt ", -1, formatChunk (3, 1, 2, 12) }, { "data", -1, bytes ({ 0, 0x40 }) } }), LoadedIR::statusUnreadable, none, none },
+        { "three channels of 20 bits", wavFile ({ { "fmt ", -1, formatChunk (1, 3, 9, 20) }, { "data", -1, bytes ({ 0, 0, 0x40, 0, 0, 0x40, 0, 0, 0x40 }) } }),
+          LoadedIR::statusUnsupportedChannels, none, none },
+
+        // The sample sits left-justified in its word: the word read whole is the sample.
+        { "12 bits in 16", wavFile ({ { "fmt ", -1, formatChunk (1, 1, 2, 12) }, { "data", -1, bytes ({ 0x00, 0x40 }) } }),
+          LoadedIR::statusNone, half, none },
+        { "20 bits in 24, stereo", wavFile ({ { "fmt ", -1, formatChunk (1, 2, 6, 20) }, { "data", -1, bytes ({ 0x00, 0x00, 0x40, 0x00, 0x00, 0xE0 }) } }),
+          LoadedIR::statusNone, half, -0.25 },
+        { "64-bit float", wavFile ({ { "fmt ", -1, formatChunk (3, 1, 8, 64) }, { "data", -1, juce::MemoryBlock (&half, sizeof (half)) } }),
+          LoadedIR::statusNone, half, none },
+    };
+
+    IRFileLoader loader;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LoadedIR entry;
+        entry.path = "/irs/damaged.wav";
+        const bool loads = c.status == LoadedIR::statusNone;
+        EXPECT_EQ (loader.parseWav (std::make_unique<juce::MemoryInputStream> (c.file, false), entry), loads);
+        EXPECT_EQ (entry.loaded, loads);
+        EXPECT_EQ (entry.status, c.status);
+        if (! loads)
+            continue;
+        EXPECT_EQ (entry.sourceLength, 1u); // one frame each
+        EXPECT_NEAR (static_cast<const double*> (entry.samples.getData())[0], c.first, 1e-3);
+        if (entry.stereo)
+        {
+            EXPECT_NEAR (static_cast<const double*> (entry.samples2.getData())[0], c.second, 1e-3);
         }
     }
 }
