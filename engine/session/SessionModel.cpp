@@ -1,9 +1,11 @@
 #include "engine/session/SessionModel.h"
 
+#include "engine/ParseXmlSafely.h"
 #include "engine/loader/IrPathNames.h"
 #include "engine/loader/LoadedIR.h"
 #include "engine/session/SessionConversions.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace kx
@@ -386,7 +388,10 @@ double SessionModel::getSlotGain (int slot) const
     const juce::ScopedLock sl (lock);
     if (! isSlot (slot) || slotData[slot].byteSize() == 0)
         return -1.0;
-    const double gain = dbToGain (slots[slot].level);
+    // A level beyond the control's range (NaN reads as silent) must not give the mix an
+    // infinite weight.
+    const double level = slots[slot].level;
+    const double gain = dbToGain (std::isnan (level) ? minLevelDb : juce::jlimit (minLevelDb, maxLevelDb, level));
     return gain == 0.0 ? -1.0 : gain;
 }
 
@@ -419,9 +424,9 @@ bool SessionModel::isSerialMix() const { return readLocked (serialMix); }
 
 //==============================================================================
 juce::String SessionModel::getName() const { return readLocked (name); }
-void SessionModel::setName (const juce::String& text) { writeLocked (name, text, true); }
+void SessionModel::setName (const juce::String& text) { writeLocked (name, textXmlCanHold (text), true); }
 juce::String SessionModel::getDescription() const { return readLocked (description); }
-void SessionModel::setDescription (const juce::String& text) { writeLocked (description, text, true); }
+void SessionModel::setDescription (const juce::String& text) { writeLocked (description, textXmlCanHold (text), true); }
 juce::String SessionModel::getIRName() const { return readLocked (irName); }
 void SessionModel::setIRName (const juce::String& text) { writeLocked (irName, text, false); }
 juce::String SessionModel::getFilePath() const { return readLocked (filePath); }

@@ -2,6 +2,7 @@
 #include "engine/ParseXmlSafely.h"
 #include "engine/loader/IRFileLoader.h"
 #include "engine/loader/IrPathNames.h"
+#include "engine/session/SessionConversions.h"
 #include "engine/session/SessionModel.h"
 
 namespace kx
@@ -23,15 +24,22 @@ int readInRange (const juce::XmlElement& e, const char* attribute, int defaultVa
     return value >= low && value <= high ? value : defaultValue;
 }
 
+/** A control's value limited to its range; missing or not finite, the default. A session
+    edited elsewhere could otherwise hand the mix an infinite gain or an unusable filter. */
+double readClamped (const juce::XmlElement& e, const char* attribute, double defaultValue, double low, double high)
+{
+    return juce::jlimit (low, high, readDecimalAttribute (e, attribute, defaultValue));
+}
+
 // The slot attributes both versions share.
 void readSlotControls (const juce::XmlElement& e, IRSlotSettings& s)
 {
     s.path = e.getStringAttribute ("path");
-    s.level = readDecimalAttribute (e, "level", 0.0);
-    s.delay = readDecimalAttribute (e, "delay", 0.0);
-    s.dephase = readDecimalAttribute (e, "dephase", 0.0);
-    s.lowCut = readDecimalAttribute (e, "lowCut", 20.0);
-    s.highCut = readDecimalAttribute (e, "highCut", 20000.0);
+    s.level = readClamped (e, "level", 0.0, minLevelDb, maxLevelDb);
+    s.delay = readClamped (e, "delay", 0.0, -maxDelayMs, maxDelayMs);
+    s.dephase = readClamped (e, "dephase", 0.0, 0.0, maxDephase);
+    s.lowCut = readClamped (e, "lowCut", 20.0, minCutHz, maxCutHz);
+    s.highCut = readClamped (e, "highCut", 20000.0, minCutHz, maxCutHz);
     s.muted = e.getBoolAttribute ("muted");
     s.soloed = e.getBoolAttribute ("soloed");
     s.phaseInverted = e.getBoolAttribute ("phaseInverted");
@@ -58,8 +66,8 @@ bool SessionModel::writeXml (juce::XmlElement& element) const
     const juce::ScopedLock sl (lock);
     element.setTagName (rootTag);
     element.setAttribute ("version", currentVersion);
-    element.setAttribute ("name", name);
-    element.setAttribute ("description", description);
+    element.setAttribute ("name", textXmlCanHold (name));
+    element.setAttribute ("description", textXmlCanHold (description));
     element.setAttribute ("bDelayDisplayMM", (int) bDelayDisplayMM);
 
     auto* eq = element.createNewChildElement (globalEqTag);
@@ -93,7 +101,7 @@ bool SessionModel::writeXml (juce::XmlElement& element) const
         auto* voxset = ir->createNewChildElement (voxsetTag);
         voxset->setAttribute ("idVoxset", s.idVoxset.toString());
         voxset->setAttribute ("idMicSession", s.idMicSession.toString());
-        voxset->setAttribute ("name", s.sourceName);
+        voxset->setAttribute ("name", textXmlCanHold (s.sourceName));
         voxset->setAttribute ("x_normalized", s.x_normalized);
         voxset->setAttribute ("y_normalized", s.y_normalized);
         voxset->setAttribute ("z_normalized", s.z_normalized);
@@ -135,14 +143,14 @@ bool SessionModel::readXml (const juce::XmlElement* root)
 
 void SessionModel::readXmlV4 (const juce::XmlElement& root)
 {
-    name = root.getStringAttribute ("name");
-    description = root.getStringAttribute ("description");
+    name = textXmlCanHold (root.getStringAttribute ("name"));
+    description = textXmlCanHold (root.getStringAttribute ("description"));
     bDelayDisplayMM = root.getBoolAttribute ("bDelayDisplayMM");
 
     if (const auto* eq = root.getChildByName (globalEqTag))
     {
-        globalEQ.lowCut = readDecimalAttribute (*eq, "lowCut", 20.0);
-        globalEQ.highCut = readDecimalAttribute (*eq, "highCut", 20000.0);
+        globalEQ.lowCut = readClamped (*eq, "lowCut", 20.0, minCutHz, maxCutHz);
+        globalEQ.highCut = readClamped (*eq, "highCut", 20000.0, minCutHz, maxCutHz);
         globalEQ.lowSlope = readInRange (*eq, "lowSlope", 0, 0, 3);
         globalEQ.highSlope = readInRange (*eq, "highSlope", 0, 0, 3);
         globalEQ.processingMode = readInRange (*eq, "processingMode", 1, 1, 3);
@@ -166,10 +174,10 @@ void SessionModel::readXmlV4 (const juce::XmlElement& root)
         {
             s.idVoxset = readUuid (*voxset, "idVoxset");
             s.idMicSession = readUuid (*voxset, "idMicSession");
-            s.sourceName = voxset->getStringAttribute ("name");
-            s.x_normalized = readDecimalAttribute (*voxset, "x_normalized", 0.0);
-            s.y_normalized = readDecimalAttribute (*voxset, "y_normalized", 0.0);
-            s.z_normalized = readDecimalAttribute (*voxset, "z_normalized", 0.0);
+            s.sourceName = textXmlCanHold (voxset->getStringAttribute ("name"));
+            s.x_normalized = readClamped (*voxset, "x_normalized", 0.0, 0.0, 1.0);
+            s.y_normalized = readClamped (*voxset, "y_normalized", 0.0, 0.0, 1.0);
+            s.z_normalized = readClamped (*voxset, "z_normalized", 0.0, 0.0, 1.0);
         }
     }
 }

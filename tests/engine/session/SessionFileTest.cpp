@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kx
 {
 namespace
@@ -233,6 +235,105 @@ TEST_F (SessionFileTest, SlotElementsAreMatchedByTheirSlotAttribute)
     EXPECT_EQ (session.getOutputFormat(), 1);
     EXPECT_EQ (session.getGlobalProcessingMode(), 2);
     EXPECT_EQ (session.getSlotLevel (4), 0.0);
+}
+
+// A session edited elsewhere may hold any number: each control is limited to its range and a
+// value that is not a number takes the default, so the mix never meets an infinite gain.
+TEST_F (SessionFileTest, ControlsReadBackWithinTheirRanges)
+{
+    struct Case
+    {
+        const char* written;
+        double level, delay, dephase, lowCut, highCut, position;
+    };
+    const Case cases[] = {
+        { "1e308", 12.0, 10.0, 10.0, 20000.0, 20000.0, 1.0 },
+        { "-1e308", -68.0, -10.0, 0.0, 20.0, 20.0, 0.0 },
+        // Beyond a double's range the number reads as infinite, which takes the default.
+        { "1e99999999", 0.0, 0.0, 0.0, 20.0, 20000.0, 0.0 },
+        { "NaN", 0.0, 0.0, 0.0, 20.0, 20000.0, 0.0 },
+        { "-inf", 0.0, 0.0, 0.0, 20.0, 20000.0, 0.0 },
+        { "12", 12.0, 10.0, 10.0, 20.0, 20.0, 1.0 },
+        { "-68", -68.0, -10.0, 0.0, 20.0, 20.0, 0.0 },
+        { "0.5", 0.5, 0.5, 0.5, 20.0, 20.0, 0.5 },
+        { "20000", 12.0, 10.0, 10.0, 20000.0, 20000.0, 1.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.written);
+        const juce::String v (c.written);
+        SessionModel session;
+        ASSERT_TRUE (readText (session, "<kestrix-session version=\"4\"><GLOBAL_EQ lowCut=\"" + v + "\" highCut=\"" + v
+                                            + "\"/><IR slot=\"1\" isLegacy=\"1\" path=\"" + wav.getFullPathName()
+                                            + "\" level=\"" + v + "\" delay=\"" + v + "\" dephase=\"" + v + "\" lowCut=\""
+                                            + v + "\" highCut=\"" + v + "\"><FluxaCapture-Voxset x_normalized=\"" + v
+                                            + "\" y_normalized=\"" + v + "\" z_normalized=\"" + v
+                                            + "\"/></IR></kestrix-session>"));
+        const auto s = settingsOf (session, 1);
+        EXPECT_EQ (s.level, c.level);
+        EXPECT_EQ (s.delay, c.delay);
+        EXPECT_EQ (s.dephase, c.dephase);
+        EXPECT_EQ (s.lowCut, c.lowCut);
+        EXPECT_EQ (s.highCut, c.highCut);
+        EXPECT_EQ (session.getLowCut (-1), c.lowCut);
+        EXPECT_EQ (session.getHighCut (-1), c.highCut);
+        for (auto position : { s.x_normalized, s.y_normalized, s.z_normalized })
+            EXPECT_EQ (position, c.position);
+
+        ASSERT_TRUE (session.isSlotLoaded (1));
+        const auto gain = session.getSlotGain (1);
+        EXPECT_TRUE (std::isfinite (gain));
+        EXPECT_NEAR (gain, c.level <= -68.0 ? -1.0 : std::pow (10.0, c.level / 20.0), 1e-12);
+    }
+}
+
+// Control characters are written by the framework as references that XML 1.0 forbids, and most
+// other readers refuse the whole file over them: they are dropped from the texts.
+TEST_F (SessionFileTest, ControlCharactersNeverReachTheFile)
+{
+    juce::String name ("A");
+    for (juce::juce_wchar c = 1; c < 32; ++c)
+        name += juce::String::charToString (c) + juce::String ((int) c);
+
+    SessionModel saved;
+    saved.setName (name);
+    saved.setDescription ("notes\x01\r\nend");
+    saved.setSlotLevel (2, -7.5);
+    const uint8_t ids[32] = {};
+    saved.setSlotVoxsetSource (2, ids, "mic\x02 57");
+    EXPECT_FALSE (saved.getName().containsChar (1));
+
+    const auto file = folder.getChildFile ("control.kxs");
+    ASSERT_TRUE (saved.saveToFile (file.getFullPathName()));
+    const auto text = file.loadFileAsString();
+    for (int at = text.indexOf ("&#"); at >= 0; at = text.indexOf (at + 2, "&#"))
+    {
+        const auto reference = text.substring (at + 2).upToFirstOccurrenceOf (";", false, false);
+        const int code = reference.startsWithIgnoreCase ("x") ? reference.substring (1).getHexValue32() : reference.getIntValue();
+        EXPECT_TRUE (code >= 32 || code == 9 || code == 10 || code == 13) << reference;
+    }
+    for (juce::juce_wchar c = 1; c < 32; ++c)
+    {
+        if (c != '\t' && c != '\n' && c != '\r')
+        {
+            EXPECT_FALSE (text.containsChar (c)) << (int) c;
+        }
+    }
+
+    SessionModel read;
+    ASSERT_TRUE (read.loadFromFile (file.getFullPathName()));
+    juce::String expected ("A");
+    for (juce::juce_wchar c = 1; c < 32; ++c)
+        expected += (c == '\t' || c == '\n' || c == '\r' ? juce::String::charToString (c) : juce::String()) + juce::String ((int) c);
+    EXPECT_EQ (read.getName(), expected);
+    EXPECT_EQ (read.getDescription(), "notes\r\nend");
+    EXPECT_EQ (settingsOf (read, 2).sourceName, "mic 57");
+    EXPECT_EQ (read.getSlotLevel (2), -7.5);
+
+    // Files our older versions wrote hold them as references: they are dropped on reading.
+    ASSERT_TRUE (readText (read, "<kestrix-session version=\"4\" name=\"a&#7;b\" description=\"&#27;[1m\"/>"));
+    EXPECT_EQ (read.getName(), "ab");
+    EXPECT_EQ (read.getDescription(), "[1m");
 }
 
 TEST_F (SessionFileTest, MissingFileLeavesTheSlotSettingsWithoutSamples)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace kx
 {
@@ -255,6 +256,13 @@ TEST (SessionModel, GainFollowsTheLevelDownToSilence)
     EXPECT_EQ (session.getSlotGain (2), -1.0);
     session.setSlotLevel (2, std::nan (""));
     EXPECT_EQ (session.getSlotGain (2), -1.0);
+
+    // Beyond the control's range the gain is that of its end, never infinite.
+    for (double dB : { 1e308, std::numeric_limits<double>::infinity() })
+    {
+        session.setSlotLevel (2, dB);
+        EXPECT_NEAR (session.getSlotGain (2), std::pow (10.0, 12.0 / 20.0), 1e-12);
+    }
 }
 
 TEST (SessionModel, MissingSourceKeepsEverythingElse)
