@@ -312,9 +312,10 @@ void MicSession::interpolate (const PositionRequest& request, juce::MemoryBlock&
             largest = juce::jmax (largest, samples[c].count);
         }
     }
-    // The blend is as long as corner 1; on an irregular grid without it, the longest corner.
-    const bool firstPresent = cellAt (set[0].group, set[0].row, set[0].cell) != nullptr;
-    const int n = juce::jmin (outputLength, firstPresent ? samples[0].count : largest);
+    // The blend is as long as corner 1; when corner 1 holds no samples (an irregular grid
+    // without it, or its capture file missing), the longest corner, so that only the missing
+    // capture is silent and the final normalisation restores the level.
+    const int n = juce::jmin (outputLength, samples[0].count > 0 ? samples[0].count : largest);
 
     if (processor == nullptr)
         processor = std::make_unique<kx::IRProcessor>();

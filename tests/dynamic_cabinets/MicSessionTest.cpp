@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace FluxaCapture;
 using namespace FluxaCapture::test;
@@ -220,6 +222,55 @@ TEST (MicSession, BlendAlongProgressiveDistances)
     const auto atZero = blendAt (f.session, 0, 0, 0.5);
     for (size_t i = 0; i < ir.size(); ++i)
         ASSERT_NEAR (atZero[i], ir[i], 1e-15) << i;
+}
+
+// A capture whose file is missing contributes silence; the others keep their weights, which
+// the energy normalisation then scales together.
+TEST (MicSession, BlendOverAGridWithHoles)
+{
+    GridSpec spec;
+    spec.cellsPerRing = 4;
+    const auto full = makeGrid (spec, "Mic1");
+    const double third = 1.0 / std::sqrt (3.0);
+
+    struct Case
+    {
+        const char* what;
+        int angle;
+        double position, distance;
+        std::vector<std::tuple<juce::juce_wchar, int, int>> missing; // ring, cell, distance
+        std::vector<std::pair<int, double>> expected;                // impulse, value
+    };
+    const Case cases[] = {
+        { "corner 1 missing", 45, 0.25, 0, { { 'A', 1, 0 } },
+          { { full.impulse (0, 1, 0), 0.0 }, { full.impulse (1, 1, 0), 1.0 } } },
+        { "corner 1 missing between distances", 90, 0.25, 0.25, { { 'B', 1, 0 } },
+          { { full.impulse (1, 1, 0), 0.0 }, { full.impulse (1, 1, 10), 1.0 } } },
+        { "corner 2 missing", 0, 0.375, 0, { { 'A', 2, 0 } },
+          { { full.impulse (0, 1, 0), 1.0 }, { full.impulse (0, 2, 0), 0.0 } } },
+        { "one of four equal corners missing", 45, 0.25, 0.25, { { 'A', 1, 0 } },
+          { { full.impulse (0, 1, 0), 0.0 }, { full.impulse (1, 1, 0), third }, { full.impulse (0, 1, 10), third },
+            { full.impulse (1, 1, 10), third } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto entries = full.entries;
+        for (const auto& [ring, cell, distance] : c.missing)
+        {
+            const auto path = "Mic1/" + captureName (spec, ring, cell, distance, false);
+            entries.erase (std::remove_if (entries.begin(), entries.end(), [&] (const auto& e) { return e.path == path; }),
+                           entries.end());
+        }
+        ASSERT_EQ (entries.size(), full.entries.size() - c.missing.size());
+        SessionFixture f (entries);
+        ASSERT_TRUE (f.session.load());
+        f.session.loadIrs();
+
+        const auto ir = blendAt (f.session, c.angle, c.position, c.distance);
+        for (const auto& [index, value] : c.expected)
+            EXPECT_NEAR (ir[(size_t) index], value, 1e-9) << index;
+    }
 }
 
 TEST (MicSession, MissingIrsAreSilent)
