@@ -200,7 +200,9 @@ TEST (BlockDevice, BankEntryRangeRefusesNonFiniteAndClampsTheCount)
         const Range r = BlockDeviceThread::bankEntryRange (c.first, c.last);
         EXPECT_EQ (r.count, c.expectedCount) << c.first << " .. " << c.last;
         if (c.expectedCount > 0)
+        {
             EXPECT_EQ (r.first, c.expectedFirst) << c.first << " .. " << c.last;
+        }
     }
 }
 

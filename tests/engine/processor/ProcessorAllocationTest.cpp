@@ -38,7 +38,6 @@ bool installHooks()
     static const bool installed = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease) != 0;
     return installed;
 }
-#endif
 
 std::vector<double> decayingIR (double gain)
 {
@@ -47,6 +46,7 @@ std::vector<double> decayingIR (double gain)
         ir[i] = gain * std::exp (-(double) i / 800.0) * ((i % 3) ? 0.5 : -0.5);
     return ir;
 }
+#endif
 } // namespace
 
 TEST (Kestrix4AudioProcessor, ProcessBlockAllocatesNothingEvenWhileANewIRSwapsIn)
