@@ -2,7 +2,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 // Small helpers shared by the SysEx tests: byte lists in and out of MIDI messages and blocks.
@@ -37,8 +39,12 @@ inline Bytes concat (std::initializer_list<Bytes> parts)
 /** A frame F0 00 01 74 model function payload, with a correct checksum and F7. */
 inline Bytes frameOf (juce::uint8 model, juce::uint8 function, const Bytes& payload)
 {
-    Bytes f { 0xF0, 0x00, 0x01, 0x74, model, function };
-    f.insert (f.end(), payload.begin(), payload.end());
+    // Sized once and filled by index: growing a six-byte vector by the payload trips a false
+    // out-of-bounds warning in optimised builds.
+    Bytes f (6 + payload.size());
+    const juce::uint8 header[] { 0xF0, 0x00, 0x01, 0x74, model, function };
+    std::copy (std::begin (header), std::end (header), f.begin());
+    std::copy (payload.begin(), payload.end(), f.begin() + 6);
     juce::uint8 sum = 0;
     for (auto b : f)
         sum ^= b;
