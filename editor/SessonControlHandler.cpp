@@ -45,6 +45,17 @@ bool editKnob (BVSRotaryKnob* knob, const mapping::KnobQuantity& quantity, doubl
     return true;
 }
 
+/** Applies the knob's event and, with a session, stores the new value (given with the
+    knob position it moved to). */
+template <typename Store>
+void editAndStore (SessionModel* session, BVSRotaryKnob* knob, const mapping::KnobQuantity& quantity, Store&& store)
+{
+    double value = 0.0;
+    float position = 0.0f;
+    if (editKnob (knob, quantity, value, position) && session != nullptr)
+        store (*session, value, position);
+}
+
 void showOnKnob (BVSRotaryKnob* knob, const mapping::KnobQuantity& quantity, double value)
 {
     if (knob != nullptr)
@@ -152,39 +163,28 @@ void SessonControlHandler::refreshHighCut (int slot, BVSRotaryKnob* knob)
 
 void SessonControlHandler::editDephase (int slot, BVSRotaryKnob* knob)
 {
-    double value = 0.0;
-    float position = 0.0f;
-    if (editKnob (knob, mapping::dephase, value, position))
-        if (auto* session = getSession())
-            session->setSlotDephase (slot, value);
+    editAndStore (getSession(), knob, mapping::dephase,
+                  [slot] (SessionModel& session, double value, float) { session.setSlotDephase (slot, value); });
 }
 
+// Either unit moves the same knob position; the session keeps milliseconds.
 void SessonControlHandler::editDelay (int slot, BVSRotaryKnob* knob, bool showMm)
 {
-    double value = 0.0;
-    float position = 0.0f;
-    // Either unit moves the same knob position; the session keeps milliseconds.
-    if (editKnob (knob, showMm ? mapping::delayMm : mapping::delayMs, value, position))
-        if (auto* session = getSession())
-            session->setSlotDelay (slot, mapping::delayOfPosition (position));
+    editAndStore (getSession(), knob, showMm ? mapping::delayMm : mapping::delayMs,
+                  [slot] (SessionModel& session, double, float position)
+                  { session.setSlotDelay (slot, mapping::delayOfPosition (position)); });
 }
 
 void SessonControlHandler::editLowCut (int slot, BVSRotaryKnob* knob)
 {
-    double value = 0.0;
-    float position = 0.0f;
-    if (editKnob (knob, mapping::lowCut, value, position))
-        if (auto* session = getSession())
-            session->setLowCut (slot, value);
+    editAndStore (getSession(), knob, mapping::lowCut,
+                  [slot] (SessionModel& session, double value, float) { session.setLowCut (slot, value); });
 }
 
 void SessonControlHandler::editHighCut (int slot, BVSRotaryKnob* knob)
 {
-    double value = 0.0;
-    float position = 0.0f;
-    if (editKnob (knob, mapping::highCut, value, position))
-        if (auto* session = getSession())
-            session->setHighCut (slot, value);
+    editAndStore (getSession(), knob, mapping::highCut,
+                  [slot] (SessionModel& session, double value, float) { session.setHighCut (slot, value); });
 }
 
 //==============================================================================
