@@ -25,6 +25,8 @@ const std::map<juce::String, juce::StringArray> requiredSections = {
     { "TooltipSkin", {} },
     { "ScrollbarSkin", {} },
     { "KestrixDialog", { "imgBackground", "labelLogo", "lineMixerDivider", "lineStatusTop", "lineStatusBtm" } },
+    { "IRSlotComponent", { "fluxaMicCtrl" } },
+    { "PanelFreqGraph", { "fluxaMicCtrl" } },
 };
 
 /** Sections whose own colour attributes are read as plain hexadecimal, without names. */
