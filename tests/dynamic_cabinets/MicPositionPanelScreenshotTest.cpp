@@ -70,6 +70,22 @@ TEST (MicPositionPanelScreenshotThreads, FullPanelWithAnOffCentreMicrophone)
     EXPECT_EQ (shot.getPixelAt (marker.x, marker.y).getARGB(), 0xFF00CCFFu) << marker.toString();
 
     window.removeFromDesktop();
+
+    // The slot strip's compact form of the same slot, painted for a look beside it.
+    auto compact = f.makePanel (0, f.assignSlot (0), false);
+    compact->setPosition (point.x, point.y, 0.4, false);
+    compact->setVisible (true);
+    juce::Image image (juce::Image::RGB, compact->getWidth(), compact->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xFF1E2228));
+        compact->paintEntireComponent (g, true);
+    }
+    const auto compactFile = folder.getChildFile ("mic-position-panel-compact.png");
+    compactFile.deleteFile();
+    juce::FileOutputStream out (compactFile);
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 } // namespace
