@@ -321,17 +321,21 @@ void FluxaCaptureCtrl::sendRequest (const FluxaCapture::PositionRequest& request
         requestPending = true;
         if (m->isThreadRunning() || requestInFlight)
             return;
-        // In flight before the job starts: a quick job may end before requestPosition returns.
         requestInFlight = true;
         requestPending = false;
     }
+    launch (*m, request);
+}
 
-    if (! m->requestPosition (request))
-    {
-        const juce::ScopedLock sl (requestLock);
-        requestInFlight = false;
-        requestPending = true;
-    }
+void FluxaCaptureCtrl::launch (FluxaCapture::Manager& m, const FluxaCapture::PositionRequest& request)
+{
+    // The caller marked it in flight before the job starts: a quick job may end before
+    // requestPosition returns. A refused request waits again.
+    if (m.requestPosition (request))
+        return;
+    const juce::ScopedLock sl (requestLock);
+    requestInFlight = false;
+    requestPending = true;
 }
 
 FluxaCaptureCtrl::RequestState FluxaCaptureCtrl::getRequestState() const
@@ -392,12 +396,7 @@ void FluxaCaptureCtrl::refresh()
         requestInFlight = true;
         requestPending = false;
     }
-    if (! m->requestPosition (request))
-    {
-        const juce::ScopedLock sl (requestLock);
-        requestInFlight = false;
-        requestPending = true;
-    }
+    launch (*m, request);
 }
 
 //==============================================================================

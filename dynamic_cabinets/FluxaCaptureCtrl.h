@@ -140,6 +140,7 @@ private:
     bool ignoresMouseFrom (const juce::Component* component) const;
 
     void sendRequest (const FluxaCapture::PositionRequest& request);
+    void launch (FluxaCapture::Manager& m, const FluxaCapture::PositionRequest& request);
     void loadSlotIrs();
     void showHelpText();
     void showWarning (const juce::String& text);

@@ -64,32 +64,39 @@ void FluxaCaptureCtrl::buildFromSkin (const juce::XmlElement* element)
     if (element->getStringAttribute ("bounds").isNotEmpty())
         setBounds (readSkinBoundsWithFallback (*element));
 
+    struct LabelKind
+    {
+        const char* name;
+        std::unique_ptr<BVSLabelComponent> Children::*member;
+        bool clickable;   // a double-click on it resets its coordinate
+        float alpha;
+    };
+    static const LabelKind labels[] = {
+        { "labelSpeakerImageDisabled", &Children::labelSpeakerImageDisabled, false, 1.0f },
+        { "labelShortcuts", &Children::labelShortcuts, false, 1.0f },
+        { "labelPositionHeader", &Children::labelPositionHeader, false, 1.0f },
+        { "labelEditAngle", &Children::labelEditAngle, true, 1.0f },
+        { "labelEditPosition", &Children::labelEditPosition, true, 1.0f },
+        { "labelEditZ", &Children::labelEditZ, true, 1.0f },
+        { "labelZ", &Children::labelZ, false, 1.0f },
+        { "labelZClose", &Children::labelZClose, false, 1.0f },
+        { "labelZFar", &Children::labelZFar, false, 1.0f },
+        { "labelWedgeImgZ", &Children::labelWedgeImgZ, false, 0.3f },
+        { "labelWedgeImgAngle", &Children::labelWedgeImgAngle, false, 0.3f },
+        { "labelWedgeImgDistance", &Children::labelWedgeImgDistance, false, 0.3f },
+    };
+    static const std::pair<const char*, std::unique_ptr<ZentorReadout> Children::*> readouts[] = {
+        { "editAngle", &Children::editAngle }, { "editPosition", &Children::editPosition }, { "editZ", &Children::editZ },
+    };
+    static const std::pair<const char*, std::unique_ptr<FluxaSlider> Children::*> sliders[] = {
+        { "sliderAngle", &Children::sliderAngle }, { "sliderPosition", &Children::sliderPosition },
+        { "sliderZ", &Children::sliderZ },
+    };
+
     auto& c = children;
     for (auto* widget : element->getChildWithTagNameIterator ("Widget"))
     {
         const auto name = widget->getStringAttribute ("name");
-        const auto label = [&] (std::unique_ptr<BVSLabelComponent>& held) -> BVSLabelComponent&
-        {
-            auto& l = replaceChild (*this, held, makeLabel (skin, *widget));
-            l.setVisible (true);
-            return l;
-        };
-        const auto readout = [&] (std::unique_ptr<ZentorReadout>& held) -> ZentorReadout&
-        {
-            auto& r = replaceChild (*this, held, makeReadout (skin, *widget));
-            r.addChangeListener (this);
-            r.setVisible (true);
-            return r;
-        };
-        const auto slider = [&] (std::unique_ptr<FluxaSlider>& held)
-        {
-            if (auto built = createFluxaSliderFromSkin (skin, widget))
-            {
-                setUpSlider (*built);
-                replaceChild (*this, held, std::move (built)).setVisible (true);
-            }
-        };
-
         if (name == "fieldBackground")
         {
             FieldProperties properties;
@@ -109,48 +116,38 @@ void FluxaCaptureCtrl::buildFromSkin (const juce::XmlElement* element)
             replaceChild (*this, c.labelSpeakerImage, makeLabel (skin, *widget));
             setUpSpeakerCircle (*widget);
         }
-        else if (name == "labelSpeakerImageDisabled")
-            label (c.labelSpeakerImageDisabled);
         else if (name == "micControl")
         {
             auto& mic = replaceChild (*this, c.micControl, std::make_unique<MicControl>());
             mic.setCentrePosition (readSkinBoundsWithFallback (*widget).getCentre());
             mic.addMouseListener (this, true);
         }
-        else if (name == "labelShortcuts")
-            label (c.labelShortcuts);
-        else if (name == "labelPositionHeader")
-            label (c.labelPositionHeader);
-        else if (name == "labelEditAngle")
-            label (c.labelEditAngle).addMouseListener (this, true);
-        else if (name == "labelEditPosition")
-            label (c.labelEditPosition).addMouseListener (this, true);
-        else if (name == "labelEditZ")
-            label (c.labelEditZ).addMouseListener (this, true);
-        else if (name == "editAngle")
-            readout (c.editAngle).setUnitsFromName ("deg");
-        else if (name == "editPosition")
-            readout (c.editPosition);
-        else if (name == "editZ")
-            readout (c.editZ);
-        else if (name == "labelZ")
-            label (c.labelZ);
-        else if (name == "labelZClose")
-            label (c.labelZClose);
-        else if (name == "labelZFar")
-            label (c.labelZFar);
-        else if (name == "labelWedgeImgZ")
-            label (c.labelWedgeImgZ).setAlpha (0.3f);
-        else if (name == "labelWedgeImgAngle")
-            label (c.labelWedgeImgAngle).setAlpha (0.3f);
-        else if (name == "labelWedgeImgDistance")
-            label (c.labelWedgeImgDistance).setAlpha (0.3f);
-        else if (name == "sliderAngle")
-            slider (c.sliderAngle);
-        else if (name == "sliderPosition")
-            slider (c.sliderPosition);
-        else if (name == "sliderZ")
-            slider (c.sliderZ);
+
+        for (const auto& kind : labels)
+            if (name == kind.name)
+            {
+                auto& label = replaceChild (*this, c.*kind.member, makeLabel (skin, *widget));
+                label.setAlpha (kind.alpha);
+                label.setVisible (true);
+                if (kind.clickable)
+                    label.addMouseListener (this, true);
+            }
+        for (const auto& [readoutName, member] : readouts)
+            if (name == readoutName)
+            {
+                auto& readout = replaceChild (*this, c.*member, makeReadout (skin, *widget));
+                if (member == &Children::editAngle)
+                    readout.setUnitsFromName ("deg");
+                readout.addChangeListener (this);
+                readout.setVisible (true);
+            }
+        for (const auto& [sliderName, member] : sliders)
+            if (name == sliderName)
+                if (auto built = createFluxaSliderFromSkin (skin, widget))
+                {
+                    setUpSlider (*built);
+                    replaceChild (*this, c.*member, std::move (built)).setVisible (true);
+                }
     }
 }
 
