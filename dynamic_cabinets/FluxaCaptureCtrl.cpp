@@ -36,7 +36,7 @@ FluxaCapture::MicKey slotKey (const SessionModel& session, int slot)
 } // namespace
 
 FluxaCaptureCtrl::FluxaCaptureCtrl (int slotIndex, AppContext* contextToUse, const juce::XmlElement* skinElement)
-    : context (contextToUse), brandText (withTrademark ("FluxaCapture")), slot (slotIndex)
+    : SessonControlHandler (contextToUse), brandText (withTrademark ("FluxaCapture")), slot (slotIndex)
 {
     buildFromSkin (skinElement);
     setWantsKeyboardFocus (true);
@@ -54,12 +54,12 @@ FluxaCaptureCtrl::~FluxaCaptureCtrl()
 
 FluxaCapture::Manager* FluxaCaptureCtrl::manager() const
 {
-    return context != nullptr ? context->fluxaManager.get() : nullptr;
+    return appContext != nullptr ? appContext->fluxaManager.get() : nullptr;
 }
 
 Units FluxaCaptureCtrl::displayUnits() const
 {
-    const auto* settings = context != nullptr ? context->settings.get() : nullptr;
+    const auto* settings = appContext != nullptr ? appContext->settings.get() : nullptr;
     return unitsFromSetting (settings != nullptr, settings != nullptr ? settings->UNITS : 0);
 }
 
@@ -67,10 +67,10 @@ Units FluxaCaptureCtrl::displayUnits() const
 std::pair<int, int> FluxaCaptureCtrl::getAngleLayout() const
 {
     auto* m = manager();
-    if (m == nullptr || context->sessionModel == nullptr)
+    if (m == nullptr || appContext->sessionModel == nullptr)
         return { 0, 0 };
 
-    const auto index = m->findMicSession (slotKey (*context->sessionModel, slot));
+    const auto index = m->findMicSession (slotKey (*appContext->sessionModel, slot));
     int preset = 0;
     if (index < 0 || ! m->getSessionPreset (index, preset))
         return { 0, 0 };
@@ -105,6 +105,7 @@ void FluxaCaptureCtrl::setSession (int index)
         loadFailed = false;
         warningText.clear();
     }
+    ownersWarning.clear();
 
     if (index < 0)
     {
@@ -208,6 +209,7 @@ void FluxaCaptureCtrl::showSpeakerView (bool speaker)
 
 void FluxaCaptureCtrl::setWarningText (const juce::String& text)
 {
+    ownersWarning = text;
     if (text.isNotEmpty())
         showWarning (text);
     showSpeakerView (text.isEmpty());
@@ -314,6 +316,7 @@ void FluxaCaptureCtrl::unitsChanged()
 //==============================================================================
 void FluxaCaptureCtrl::sendRequest (const FluxaCapture::PositionRequest& request)
 {
+    ++requestCount;
     auto* m = manager();
     {
         const juce::ScopedLock sl (requestLock);
@@ -346,16 +349,22 @@ FluxaCaptureCtrl::RequestState FluxaCaptureCtrl::getRequestState() const
 
 juce::String FluxaCaptureCtrl::getWarningText() const
 {
+    const auto own = resultWarning();
+    return own.isNotEmpty() ? own : ownersWarning;
+}
+
+juce::String FluxaCaptureCtrl::resultWarning() const
+{
     const juce::ScopedLock sl (requestLock);
     return warningText;
 }
 
 void FluxaCaptureCtrl::refresh()
 {
-    auto* session = context != nullptr ? context->sessionModel.get() : nullptr;
+    auto* session = appContext != nullptr ? appContext->sessionModel.get() : nullptr;
     if (isVisible() && sessionIndex >= 0)
     {
-        const auto warning = getWarningText();
+        const auto warning = resultWarning();
         showSpeakerView (warning.isEmpty());
         if (warning.isNotEmpty() && children.editWarningMsg != nullptr
             && warning != children.editWarningMsg->getText())
@@ -429,7 +438,7 @@ void FluxaCaptureCtrl::managerJobChanged (const int& job, bool started)
 void FluxaCaptureCtrl::loadSlotIrs()
 {
     auto* m = manager();
-    auto* session = context->sessionModel.get();
+    auto* session = appContext->sessionModel.get();
     const int ownSlot = slot;
 
     FluxaCapture::PositionResult result;

@@ -2,6 +2,7 @@
 
 #include "dynamic_cabinets/Manager.h"
 #include "dynamic_cabinets/MicPositionGeometry.h"
+#include "editor/SessonControlHandler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,7 +32,8 @@ class FluxaCaptureCtrl : public juce::Component,
                          public juce::ChangeListener,
                          public juce::Button::Listener,
                          public juce::Slider::Listener,
-                         public FluxaCapture::Manager::Listener
+                         public FluxaCapture::Manager::Listener,
+                         public SessonControlHandler
 {
 public:
     /** The children the skin element may give; any of them may be missing. */
@@ -79,7 +81,8 @@ public:
     /** Turns the microphone to the angle (clamped to 0..359) around the centre. */
     void setAngle (int degrees);
 
-    /** A non-empty text shows in the warning view; an empty one shows the speaker. */
+    /** The owners' warning: a non-empty text shows in the warning view; an empty one shows
+        the speaker. */
     void setWarningText (const juce::String& text);
 
     void setAngleSnap (bool snap);
@@ -88,11 +91,11 @@ public:
     /** The periodic update, from every tick of the editor's timer. */
     void refresh();
 
+    // SessonControlHandler
     /** The MOUSE_SCROLLING setting changed: the sliders take the wheel for modes 1 and 2. */
-    void applyMouseWheelMode (int mode);
-
+    void applyMouseWheelMode (int mode) override;
     /** The UNITS setting changed: the same position in the new units. */
-    void unitsChanged();
+    void unitsChanged() override;
 
     // FluxaCapture::Manager::Listener
     void managerJobChanged (const int& job, bool started) override;
@@ -112,8 +115,8 @@ public:
     // State, for the owners and tests
     const Children& getChildren() const noexcept { return children; }
     int getSessionIndex() const noexcept { return sessionIndex; }
-    double getMicX() const noexcept { return x; }
-    double getMicY() const noexcept { return y; }
+    double getPositionX() const noexcept { return x; }
+    double getPositionY() const noexcept { return y; }
     double getDistance() const noexcept { return distance; }
     int getAngle() const noexcept { return angle; }
     double getRadialDistance() const noexcept { return radialDistance; }
@@ -122,8 +125,12 @@ public:
     double getDistanceMin() const noexcept { return distanceMin; }
     double getDistanceMax() const noexcept { return distanceMax; }
     bool isShowingAngleGuides() const noexcept { return showAngleGuides; }
+    bool isAngleSnapOn() const noexcept { return angleSnap; }
+    /** Position requests made since construction, sent or left waiting. */
+    int getRequestCount() const noexcept { return requestCount; }
     juce::Rectangle<float> getCircleRectangle() const noexcept { return circleRect; }
     RequestState getRequestState() const;
+    /** The warning shown: the last result's, else the owners'; empty for none. */
     juce::String getWarningText() const;
 
     /** (angle step, number of capture angles) of the slot's session preset. */
@@ -140,6 +147,7 @@ private:
     bool ignoresMouseFrom (const juce::Component* component) const;
 
     void sendRequest (const FluxaCapture::PositionRequest& request);
+    juce::String resultWarning() const;
     void launch (FluxaCapture::Manager& m, const FluxaCapture::PositionRequest& request);
     void loadSlotIrs();
     void showHelpText();
@@ -148,7 +156,6 @@ private:
     void updateControlsEnabled();
     void showLength (ZentorReadout* readout, double millimetres);
 
-    AppContext* const context;
     const juce::String brandText;
     std::atomic<int> slot;
     bool showAngleGuides = false;
@@ -160,6 +167,8 @@ private:
     double x = 0.5, y = 0.5, distance = 0.0;
     int angle = 0;
     double radialDistance = 0.0, position = 0.0;
+    int requestCount = 0;
+    juce::String ownersWarning;
 
     // The speaker circle on screen, from the speaker picture's label.
     float speakerReduxFactor = 1.0f;

@@ -57,7 +57,7 @@ T& replaceChild (juce::Component& parent, std::unique_ptr<T>& held, std::unique_
 
 void FluxaCaptureCtrl::buildFromSkin (const juce::XmlElement* element)
 {
-    const auto* skin = context != nullptr ? context->skinManager.get() : nullptr;
+    const auto* skin = appContext != nullptr ? appContext->skinManager.get() : nullptr;
     if (skin == nullptr || element == nullptr)
         return;
 
@@ -229,7 +229,7 @@ void FluxaCaptureCtrl::mouseDrag (const juce::MouseEvent& event)
 
 void FluxaCaptureCtrl::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    const auto* settings = context != nullptr ? context->settings.get() : nullptr;
+    const auto* settings = appContext != nullptr ? appContext->settings.get() : nullptr;
     if (settings != nullptr && settings->MOUSE_SCROLLING == 3)
         return;
     if (ignoresMouseFrom (event.eventComponent) || event.eventComponent != children.micControl.get())
@@ -313,6 +313,7 @@ void FluxaCaptureCtrl::enablementChanged()
 
 void FluxaCaptureCtrl::applyMouseWheelMode (int mode)
 {
+    SessonControlHandler::applyMouseWheelMode (mode);
     for (auto* slider : { children.sliderZ.get(), children.sliderAngle.get(), children.sliderPosition.get() })
         if (slider != nullptr)
         {

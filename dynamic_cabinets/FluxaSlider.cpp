@@ -1,5 +1,7 @@
 #include "dynamic_cabinets/FluxaSlider.h"
 
+#include "editor/SlotControlBuilders.h"
+#include "skin/buttons/RectTextButton.h"
 #include "skin/core/SkinAttributes.h"
 
 namespace kx
@@ -11,9 +13,12 @@ double largerEnd (const juce::Slider& slider)
     return juce::jmax (slider.getMaximum(), slider.getMinimum());
 }
 
-std::unique_ptr<juce::Component> makeFluxaSliderThumb (const SkinManager&, const juce::XmlElement&)
+/** The round handle of the slot-control builders; the slider as a whole dims, not the handle. */
+std::unique_ptr<juce::Component> makeFluxaSliderThumb (const SkinManager& skin, const juce::XmlElement& widget)
 {
-    return nullptr;
+    auto handle = createSliderHandleFromSkin (&skin, &widget);
+    handle->setAlphaLevels (1.0f, 1.0f);
+    return handle;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "editor/KestrixDialog.h"
 
 #include "KestrixSkinData.h"
+#include "editor/IRSlotComponent.h"
 #include "engine/PromptService.h"
 #include "engine/context/AppContext.h"
 #include "engine/mix/IRMixThread.h"
@@ -39,6 +40,20 @@ KestrixDialog::KestrixDialog (AppContext& sharedContext)
 void KestrixDialog::start()
 {
     setSize (designWidth, designHeight);
+    if (! appContext->skinManager->isLoaded())
+        loadApplicationResources();
+
+    for (int i = 0; i < numSlotStrips; ++i)
+    {
+        auto& strip = slotStrips[(size_t) i];
+        strip = std::make_unique<IRSlotComponent> (i, appContext, "IRSlotComponent");
+        strip->setBounds (309 + IRSlotComponent::stripWidth * i, 46, IRSlotComponent::stripWidth,
+                          IRSlotComponent::stripHeight);
+        addAndMakeVisible (*strip);
+        strip->rebuildPackMenus();
+        strip->restoreFromSession();
+    }
+
     mixThread = std::make_unique<IRMixThread> (*appContext->sessionModel);
     mixThread->startThread();
     startTimer (tickIntervalMs);
@@ -49,11 +64,16 @@ KestrixDialog::~KestrixDialog()
     stopTimer();
     mixThread->stopThread (mixThreadStopTimeOutMs);
     mixThread.reset();
+    for (auto& strip : slotStrips)
+        strip.reset(); // before the context whose manager they listen to
     ownedContext.reset();
 }
 
 void KestrixDialog::tick()
 {
+    for (auto& strip : slotStrips)
+        strip->refreshControls();
+
     if (processor == nullptr)
         return;
 
@@ -68,6 +88,11 @@ void KestrixDialog::tick()
         processor->loadMixedIR (static_cast<const double*> (output.getData()), (int) (output.getSize() / sizeof (double)));
 
     processor->setMuted (! (mixExists && audition.auditionOn));
+}
+
+IRSlotComponent* KestrixDialog::getSlotStrip (int slot) const
+{
+    return juce::isPositiveAndBelow (slot, numSlotStrips) ? slotStrips[(size_t) slot].get() : nullptr;
 }
 
 bool KestrixDialog::loadApplicationResources()

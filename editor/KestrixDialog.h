@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <memory>
 
 class Kestrix4AudioProcessor;
@@ -10,6 +11,7 @@ namespace kx
 {
 class AppContext;
 class IRMixThread;
+class IRSlotComponent;
 
 /** The main editor component. The audio processor creates and owns it; it lives as long as
     the processor, while the host's editor window only shows it. It runs the mix thread over
@@ -45,6 +47,10 @@ public:
     AppContext* getAppContext() const noexcept { return appContext; }
     IRMixThread& getMixThread() noexcept { return *mixThread; }
 
+    static constexpr int numSlotStrips = 4;
+    /** The strip of mixing slot 0..3. */
+    IRSlotComponent* getSlotStrip (int slot) const;
+
     /** The processor fed by the timer; set by the processor right after creating the dialog. */
     void setProcessor (Kestrix4AudioProcessor* owner) noexcept { processor = owner; }
     Kestrix4AudioProcessor* getProcessor() const noexcept { return processor; }
@@ -64,6 +70,7 @@ private:
     std::unique_ptr<AppContext> ownedContext; // only in a plug-in
     AppContext* appContext = nullptr;
     std::unique_ptr<IRMixThread> mixThread;
+    std::array<std::unique_ptr<IRSlotComponent>, numSlotStrips> slotStrips;
     Kestrix4AudioProcessor* processor = nullptr;
     bool mixExists = false;
 

@@ -18,7 +18,7 @@ AppContext::AppContext (bool standalone)
     settings = std::make_unique<GlobalSettings> (isStandalone);
     skinManager = std::make_unique<SkinManager>();
     lookAndFeel = std::make_unique<KXLookAndFeel>();
-    commandTarget = std::make_unique<KXCommandTarget>();
+    commandTarget = std::make_unique<KXCommandTarget> (this);
     sessionModel = std::make_unique<SessionModel>();
     fluxaManager = std::make_unique<FluxaCapture::Manager>();
 

@@ -165,11 +165,11 @@ TEST (FluxaCaptureCtrlInputThreads, DraggingTheMicrophone)
 
         // The marker sits on the point, and the slot got the position.
         const auto markerFromCentre = mic.getBounds().getCentre() - speakerCentre;
-        EXPECT_LE (std::abs (markerFromCentre.x - (panel->getMicX() - 0.5) * 223.2), 1.0);
+        EXPECT_LE (std::abs (markerFromCentre.x - (panel->getPositionX() - 0.5) * 223.2), 1.0);
         double x = 0, y = 0, z = 0;
         f.session().getSlotPosition (0, x, y, z);
-        EXPECT_EQ (x, panel->getMicX());
-        EXPECT_EQ (y, panel->getMicY());
+        EXPECT_EQ (x, panel->getPositionX());
+        EXPECT_EQ (y, panel->getPositionY());
     }
 }
 
@@ -198,8 +198,8 @@ TEST (FluxaCaptureCtrlInputThreads, ShiftDragTurnsAndDoubleClickCentres)
 
     panel->setPosition (0.7, 0.3, 0.4, false);
     panel->mouseDown (eventAt (mic, mic.getBounds().getCentre(), {}, 2));
-    EXPECT_EQ (panel->getMicX(), 0.5);
-    EXPECT_EQ (panel->getMicY(), 0.5);
+    EXPECT_EQ (panel->getPositionX(), 0.5);
+    EXPECT_EQ (panel->getPositionY(), 0.5);
     EXPECT_EQ (panel->getAngle(), 0);
     EXPECT_EQ (panel->getDistance(), 0.4);
     EXPECT_FALSE (panel->getRequestState().pending);  // sent at once

@@ -55,6 +55,20 @@ TEST (FluxaSlider, BuildsFromItsWidget)
     EXPECT_EQ (slider->getTrackLook().track.bounds, juce::Rectangle<float> (0, 10, 200, 10));
     EXPECT_EQ (slider->getThumb(), nullptr);
 
+    // The handle lets clicks through to the slider and sits on the value, inside the track.
+    auto withThumb = sliderFrom (track + "<Widget name=\"btn\" bounds=\"0,0,30,30\"/>");
+    ASSERT_NE (withThumb->getThumb(), nullptr);
+    bool clicks = true, childClicks = true;
+    withThumb->getThumb()->getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_FALSE (clicks);
+    EXPECT_FALSE (childClicks);
+    for (const auto& [proportion, centreX] : { std::pair { 0.0, 8 }, std::pair { 1.0, 191 } })
+    {
+        withThumb->setProportion (proportion);
+        paintToImage (*withThumb);
+        EXPECT_EQ (withThumb->getThumb()->getBounds().getCentre(), juce::Point<int> (centreX, 15)) << proportion;
+    }
+
     // Without a thumb it still paints: the value bar fills the track up to the value.
     slider->setSliderStyle (juce::Slider::LinearHorizontal);
     slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);

@@ -25,7 +25,11 @@ const std::map<juce::String, juce::StringArray> requiredSections = {
     { "TooltipSkin", {} },
     { "ScrollbarSkin", {} },
     { "KestrixDialog", { "imgBackground", "labelLogo", "lineMixerDivider", "lineStatusTop", "lineStatusBtm" } },
-    { "IRSlotComponent", { "fluxaMicCtrl" } },
+    { "IRSlotComponent", { "labelImgTabNumber", "ddVoxset", "labelIR", "editIR", "btnBrowse", "btnRemove",
+                           "labelSpeaker", "ddSpeaker", "labelMicrophone", "ddMicrophone", "imageSpeaker",
+                           "imageMicrophone", "fluxaMicCtrl", "lineControls", "btnInfoLevel", "sliderLevel",
+                           "ddLowSlope", "knobHPF", "ddHighSlope", "knobLPF", "knobSmooth", "btnMute", "btnSolo",
+                           "btnPhase", "btnMore" } },
     { "PanelFreqGraph", { "fluxaMicCtrl" } },
 };
 
