@@ -6,6 +6,7 @@
 #include "tests/dynamic_cabinets/MicPanelFixture.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ToleratedXErrors.h"
+#include "tests/support/WindowShot.h"
 
 #include <gtest/gtest.h>
 
@@ -49,21 +50,10 @@ TEST (MicPositionPanelScreenshotThreads, FullPanelWithAnOffCentreMicrophone)
     window.repaint();
     pumpMessages (400);
 
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    const auto folder = juce::File (KX_ARTIFACTS_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile ("mic-position-panel.png");
-    file.deleteFile();
-
-    juce::ChildProcess import;
-    const auto windowId = juce::String ((juce::int64) (juce::pointer_sized_uint) peer->getNativeHandle());
-    ASSERT_TRUE (import.start (juce::StringArray { "import", "-window", windowId, file.getFullPathName() }));
-    import.waitForProcessToFinish (20000);
-    EXPECT_EQ (import.getExitCode(), 0u) << import.readAllProcessOutput();
-
     // What was saved shows the marker in its accent colour where the panel put it.
-    const auto shot = juce::ImageFileFormat::loadFrom (file);
+    juce::String problem;
+    const auto shot = saveWindowShot (window, "mic-position-panel.png", problem);
+    EXPECT_EQ (problem, "");
     ASSERT_TRUE (shot.isValid());
     EXPECT_EQ (shot.getWidth(), window.getWidth());
     const auto marker = panel->getChildren().micControl->getBounds().getCentre() + juce::Point<int> (16, 16);
@@ -81,7 +71,7 @@ TEST (MicPositionPanelScreenshotThreads, FullPanelWithAnOffCentreMicrophone)
         g.fillAll (juce::Colour (0xFF1E2228));
         compact->paintEntireComponent (g, true);
     }
-    const auto compactFile = folder.getChildFile ("mic-position-panel-compact.png");
+    const auto compactFile = juce::File (KX_ARTIFACTS_DIR).getChildFile ("mic-position-panel-compact.png");
     compactFile.deleteFile();
     juce::FileOutputStream out (compactFile);
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
