@@ -4,6 +4,7 @@
 // eight-way weighted sum of the same length. A blend must follow a dragged microphone at the
 // editor's 50 ms tick, so well under 10 ms.
 #include "tests/dynamic_cabinets/ManagerFixture.h"
+#include "tests/dynamic_cabinets/MicPanelFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,4 +149,51 @@ void BM_BlendJobRoundTrip (benchmark::State& state)
     manager.removeListener (&end);
 }
 BENCHMARK (BM_BlendJobRoundTrip)->Unit (benchmark::kMicrosecond)->UseRealTime();
+
+/** Four slot panels dragging at once: from each panel's setPosition with a request until every
+    slot holds its new IR (the blend job and the panel's hand-over into the session), with the
+    panels' periodic refresh sending what waited while the manager was busy. One iteration is
+    one drag step of all four; the editor's tick is 50 ms. */
+void BM_FourPanelDragRoundTrip (benchmark::State& state)
+{
+    static juce::ScopedJuceInitialiser_GUI juceOnThisThread;
+    kx::test::MicPanelFixture fixture;
+    if (! fixture.loadPack (gridPack ("P", { "SM57" }, fullCapture())))
+    {
+        state.SkipWithError ("the pack did not load");
+        return;
+    }
+
+    std::vector<std::unique_ptr<kx::FluxaCaptureCtrl>> panels;
+    for (int slot = 0; slot < Manager::slotCount; ++slot)
+    {
+        panels.push_back (std::make_unique<kx::FluxaCaptureCtrl> (slot, &fixture.context, nullptr));
+        panels.back()->setSession (fixture.assignSlot (slot));
+    }
+
+    int step = 0;
+    for (auto _ : state)
+    {
+        for (auto& panel : panels)
+        {
+            const auto request = positionAt (step++);
+            const auto point = MicPositionGeometry::polarToPanel (panel->getCaptureCircle(), request.angle,
+                                                                  request.position * panel->getCaptureCircle().radius);
+            panel->setPosition (point.x, point.y, request.distance, true);
+        }
+        for (bool waiting = true; waiting;)
+        {
+            waiting = fixture.manager().isThreadRunning();
+            for (auto& panel : panels)
+            {
+                panel->refresh();
+                const auto traffic = panel->getRequestState();
+                waiting = waiting || traffic.inFlight || traffic.pending;
+            }
+            if (waiting)
+                juce::Thread::yield();
+        }
+    }
+}
+BENCHMARK (BM_FourPanelDragRoundTrip)->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace

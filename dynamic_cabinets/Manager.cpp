@@ -129,7 +129,14 @@ bool Manager::takePositionResult (int slot, PositionResult& result)
     const juce::ScopedLock sl (slotLock);
     if (! juce::isPositiveAndBelow (slot, slotCount) || ! positionResults[slot].ready)
         return false;
-    result = positionResults[slot];
+    // Field by field: the framework's copy of an empty block passes a null pointer to memcpy.
+    const auto& held = positionResults[slot];
+    result.ready = true;
+    result.request = held.request;
+    if (held.ir.isEmpty())
+        result.ir.reset();
+    else
+        result.ir = held.ir;
     positionResults[slot].ready = false;
     return true;
 }
@@ -439,6 +446,16 @@ bool Manager::getSessionDirectory (int session, juce::String& directory) const
 bool Manager::getSessionDistances (int session, juce::Array<double>& distances) const
 {
     return withSession (session, [&] (const MicSession& s) { distances = s.getLayout().distances; return true; });
+}
+
+bool Manager::getSessionPositionRange (int session, double& lower, double& upper) const
+{
+    return withSession (session, [&] (const MicSession& s)
+    {
+        lower = s.getLayout().positionLower;
+        upper = s.getLayout().positionUpper;
+        return true;
+    });
 }
 
 bool Manager::getSessionVoxsetMessage (int session, juce::String& message) const

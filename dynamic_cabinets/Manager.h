@@ -73,6 +73,9 @@ public:
     int getVoxsetCount() const;
     bool getSessionDirectory (int session, juce::String& directory) const;
     bool getSessionDistances (int session, juce::Array<double>& distances) const;
+    /** The session's position axis in mm: minus to plus its capture radius for the presets
+        16 to 19, 0 to 0 otherwise. */
+    bool getSessionPositionRange (int session, double& lower, double& upper) const;
     bool getSessionVoxsetMessage (int session, juce::String& message) const;
 
 private:

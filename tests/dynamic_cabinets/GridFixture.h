@@ -22,6 +22,7 @@ struct GridSpec
     juce::String prefix = "CAB";
     int irLength = 2048;
     bool withIrs = true;
+    double radius = 120;                        // radiusVal; 0 leaves it out
 
     int rowCount() const { return preset == 16 ? 4 : preset == 17 ? 8 : preset == 18 ? 2 : 1; }
 };
@@ -65,7 +66,8 @@ inline Grid makeGrid (const GridSpec& spec, const juce::String& folder)
     micbot->setAttribute ("preset", spec.preset);
     micbot->setAttribute ("fluxaZ", 1);
     micbot->setAttribute ("fluxaZValues", spec.distanceSteps);
-    micbot->setAttribute ("radiusVal", 120);
+    if (spec.radius > 0)
+        micbot->setAttribute ("radiusVal", spec.radius);
     micbot->setAttribute ("radiusSampleCount", spec.cellsPerRing + 1);
     auto* inOut = micbot->createNewChildElement ("InOut");
     inOut->setAttribute ("start", 0);

@@ -10,6 +10,7 @@
 #include "tests/editor/StripTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ToleratedXErrors.h"
+#include "tests/support/WindowShot.h"
 
 #include <gtest/gtest.h>
 
@@ -115,18 +116,9 @@ TEST (SlotStripsScreenshot, ADroppedWavIsMixedBesideAVoxsetStrip)
         window.repaint();
         pumpMessages (300);
 
-        auto* peer = window.getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto folder = juce::File (KX_ARTIFACTS_DIR);
-        folder.createDirectory();
-        const auto file = folder.getChildFile ("slot-strips.png");
-        file.deleteFile();
-        juce::ChildProcess import;
-        const auto windowId = juce::String ((juce::int64) (juce::pointer_sized_uint) peer->getNativeHandle());
-        ASSERT_TRUE (import.start (juce::StringArray { "import", "-window", windowId, file.getFullPathName() }));
-        import.waitForProcessToFinish (20000);
-        EXPECT_EQ (import.getExitCode(), 0u) << import.readAllProcessOutput();
-        const auto shot = juce::ImageFileFormat::loadFrom (file);
+        juce::String problem;
+        const auto shot = saveWindowShot (window, "slot-strips.png", problem);
+        EXPECT_EQ (problem, "");
         ASSERT_TRUE (shot.isValid());
         EXPECT_EQ (shot.getWidth(), KestrixDialog::designWidth);
 

@@ -30,6 +30,7 @@ const std::map<juce::String, juce::StringArray> requiredSections = {
                            "imageMicrophone", "fluxaMicCtrl", "lineControls", "btnInfoLevel", "sliderLevel",
                            "ddLowSlope", "knobHPF", "ddHighSlope", "knobLPF", "knobSmooth", "btnMute", "btnSolo",
                            "btnPhase", "btnMore" } },
+    { "PanelFreqGraph", { "fluxaMicCtrl" } },
 };
 
 /** Sections whose own colour attributes are read as plain hexadecimal, without names. */
