@@ -21,11 +21,14 @@ const char* const downloadFolderKey = "AUTO_UPDATE_DIR";
 const char* const skipCheckKey = "AUTO_UPDATE_SKIP_CHECK";
 const juce::Colour windowBackground (0xffd3d3d3);
 
-std::unique_ptr<BVSLabelComponent> makeLabel (const SkinManager& skin, const juce::XmlElement& widget)
+std::unique_ptr<BVSLabelComponent> makeLabel (const SkinManager& skin, const juce::XmlElement& widget,
+                                              const juce::String& name)
 {
     LabelProperties properties;
     readLabelProperties (&skin, &widget, properties);
-    return createLabelComponent (properties);
+    auto label = createLabelComponent (properties);
+    label->setName (name);
+    return label;
 }
 
 std::unique_ptr<juce::TextEditor> makeNotesBox (const SkinManager& skin, const juce::XmlElement& widget)
@@ -116,6 +119,7 @@ void BVSAutoUpdate::buildWidgets (const SkinManager& skin)
 
     auto button = [this, &skin] (const juce::XmlElement& widget, const juce::String& name, juce::Component& parent) {
         std::unique_ptr<BVSDrawableButton> built (createDrawableButtonFromSkin (&skin, &widget, name));
+        built->setLabelText (name == "infoOkayButton" ? "OK" : "Cancel");
         built->addListener (this);
         parent.addAndMakeVisible (*built);
         return built;
@@ -124,13 +128,17 @@ void BVSAutoUpdate::buildWidgets (const SkinManager& skin)
     forEachWidget (section, [&] (const juce::String& name, const juce::XmlElement& widget) {
         if (name == "progressDownloadLabel")
         {
-            progressDownloadLabel = makeLabel (skin, widget);
+            progressDownloadLabel = makeLabel (skin, widget, name);
             progressDownloadLabel->setText ("Downloading update...", juce::dontSendNotification);
             addAndMakeVisible (*progressDownloadLabel);
         }
         else if (name == "progressBar")
         {
             progressBar = std::make_unique<BVSProgressBar>();
+            progressBar->setName (name);
+            // The bar's own percentage text cannot be read on the skin's fill colours; the
+            // bar's length says it.
+            progressBar->setPercentageDisplay (false);
             progressBar->setBounds (readSkinBoundsWithFallback (widget));
             juce::uint32 colour = 0;
             if (readSkinColour (widget, "foregroundColor", colour))
@@ -142,14 +150,15 @@ void BVSAutoUpdate::buildWidgets (const SkinManager& skin)
         else if (name == "progressCancelButton")
             progressCancelButton = button (widget, name, *this);
         else if (name == "infoLabel")
-            infoView->addAndMakeVisible (*(infoLabel = makeLabel (skin, widget)));
+            infoView->addAndMakeVisible (*(infoLabel = makeLabel (skin, widget, name)));
         else if (name == "infoButtonLabel")
-            infoView->addAndMakeVisible (*(infoButtonLabel = makeLabel (skin, widget)));
+            infoView->addAndMakeVisible (*(infoButtonLabel = makeLabel (skin, widget, name)));
         else if (name == "infoNotes")
             infoView->addAndMakeVisible (*(infoNotes = makeNotesBox (skin, widget)));
         else if (name == "infoNoCheckOnStartupToggle")
         {
             infoNoCheckOnStartupToggle = std::make_unique<juce::ToggleButton> (widget.getStringAttribute ("text"));
+            infoNoCheckOnStartupToggle->setName (name);
             juce::uint32 colour = 0;
             if (readSkinColour (widget, "buttonColor", colour))
                 for (auto id : { juce::ToggleButton::textColourId, juce::ToggleButton::tickColourId,

@@ -25,6 +25,8 @@ const std::map<juce::String, juce::StringArray> requiredSections = {
     { "TooltipSkin", {} },
     { "ScrollbarSkin", {} },
     { "KestrixDialog", { "imgBackground", "labelLogo", "lineMixerDivider", "lineStatusTop", "lineStatusBtm" } },
+    { "AutoUpdateSkin", { "infoLabel", "infoNotes", "infoOkayButton", "infoCancelButton", "progressDownloadLabel",
+                          "progressBar", "progressCancelButton" } },
 };
 
 /** Sections whose own colour attributes are read as plain hexadecimal, without names. */
