@@ -4,17 +4,16 @@ a 92 x 32 rounded rectangle with a one-pixel border, raised face when idle, one 
 when hovered, accent blue when pressed. The caption is drawn by the button itself.
 Run from the repository root when the design changes; the PNGs are committed."""
 import struct
+import sys
 import zlib
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+from make_titlebar_buttons import chunk  # noqa: E402  (the PNG chunk writer)
 
 W, H, RADIUS, SAMPLES = 92, 32, 4.0, 4
 BORDER = (0x3A, 0x42, 0x4C)
 STATES = {"up": (0x2B, 0x32, 0x3B), "over": (0x3A, 0x42, 0x4C), "down": (0x00, 0xCC, 0xFF)}
-
-
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
 def png(pixels):
