@@ -31,6 +31,8 @@ const std::map<juce::String, juce::StringArray> requiredSections = {
                            "ddLowSlope", "knobHPF", "ddHighSlope", "knobLPF", "knobSmooth", "btnMute", "btnSolo",
                            "btnPhase", "btnMore" } },
     { "PanelFreqGraph", { "fluxaMicCtrl" } },
+    { "AutoUpdateSkin", { "infoLabel", "infoNotes", "infoOkayButton", "infoCancelButton", "progressDownloadLabel",
+                          "progressBar", "progressCancelButton" } },
 };
 
 /** Sections whose own colour attributes are read as plain hexadecimal, without names. */
