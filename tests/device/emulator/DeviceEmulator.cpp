@@ -1,8 +1,13 @@
 #include "tests/device/emulator/DeviceEmulator.h"
 
 #include "device/sysex/IrDumpCodec.h"
+#include "device/sysex/IrReadCodec.h"
 #include "device/sysex/SysExFrame.h"
+#include "engine/irformats/IrPayloadCipher.h"
+#include "tests/device/emulator/TestDumps.h"
 
+#include <bit>
+#include <cmath>
 #include <algorithm>
 #include <cstring>
 #include <span>
@@ -113,6 +118,70 @@ void DeviceEmulator::answerIrRead (Response& response) const
     }
     buildIrDump7AEnd (m, xorOfWords (words), model);
     response.replies.push_back (m);
+}
+
+void DeviceEmulator::setCapture (const CaptureScript& script)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    capture = script;
+    statusPolls = 0;
+}
+
+std::vector<int> DeviceEmulator::getCaptureCommands() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return captureCommands;
+}
+
+std::vector<juce::uint8> DeviceEmulator::getIrName() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return irName;
+}
+
+std::vector<float> DeviceEmulator::makeCaptureSamples (int count)
+{
+    std::vector<float> samples ((size_t) std::max (0, count));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = (float) (std::exp (-(double) i / 300.0) * std::cos ((double) i * 0.05));
+    return samples;
+}
+
+void DeviceEmulator::answerCapture (const juce::MidiMessage& request, Response& response)
+{
+    juce::uint8 command = 0, second = 0;
+    parseIrReadRequest (SysExFrameView (request), command, second);
+    captureCommands.push_back (command);
+    if (std::find (capture.dropCommands.begin(), capture.dropCommands.end(), (int) command) != capture.dropCommands.end())
+        return;
+
+    switch (command)
+    {
+        case 1: case 2: case 3:
+            response.replies.push_back (makeAck (0x40, 0));
+            break;
+        case 6:
+        {
+            const auto& list = capture.statuses;
+            const int value = list.empty() ? 0 : list[std::min (statusPolls, list.size() - 1)];
+            ++statusPolls;
+            response.replies.push_back (makeAck (0x40, value));
+            break;
+        }
+        case 5: case 8:
+        {
+            const int count = capture.sampleWords >= 0 ? capture.sampleWords : (command == 5 ? 8192 : 65536);
+            const auto samples = makeCaptureSamples (count);
+            std::vector<juce::uint32> words (samples.size());
+            std::transform (samples.begin(), samples.end(), words.begin(), [] (float f) { return std::bit_cast<juce::uint32> (f); });
+            encipherIrSamples (words.data(), (int) words.size());
+            response.replies = makeLegacyDumpFrames (words, model);
+            break;
+        }
+        default:
+            answerIrRead (response);
+            break;
+    }
 }
 
 juce::MidiMessage DeviceEmulator::frame (int function, const std::vector<juce::uint8>& payload) const
@@ -226,7 +295,12 @@ DeviceEmulator::Response DeviceEmulator::receive (const juce::MidiMessage& messa
         else if (function == 0x01 && (model == sysex::modelPell4 || model == sysex::modelOstra4))
             response.replies = blockProtocol.respond (message);
         else if (function == 0x40)
-            answerIrRead (response);
+            answerCapture (message, response);
+        else if (function == 0x3F)
+        {
+            irName.assign (bytes + 8, bytes + std::min (size - 2, 8 + 31));
+            response.replies.push_back (makeAck (function, 0));
+        }
         else if (function == 0x01 && model >= 16 && model <= 18)
         {
             const int index = commandsReceived++;

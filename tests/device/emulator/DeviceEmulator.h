@@ -16,7 +16,11 @@ namespace kx::test
     with configurable content, acknowledges (0x64) every frame of an IR dump (the 0x7A
     and 0x5A forms) after checking its checksum, keeping the received dump for the test,
     answers an IR read request (0x40) with a 0x7A transfer of its current IR, and the
-    third-generation models answer their function-0x01 commands (Gen3EmulatorState). Every
+    third-generation models answer their function-0x01 commands (Gen3EmulatorState). The
+    capture side (CaptureScript) takes an IR name (0x3F) and the capture commands of an IR
+    read request: 1-3 acknowledged, 6 answered from a scripted status list, 5 and 8 with
+    function-0x67 dumps of 8192 and 65536 enciphered float samples, 4 and 10 with the 0x7A
+    transfer of its current IR. Every
     reply carries the emulator's model byte; any other request gets an acknowledgement with
     result `unknownRequestCode`, so that no transaction waits for its time-out.
 
@@ -52,6 +56,14 @@ public:
         // Function-0x01 requests count from 0:
         std::vector<int> dropCommands;  // these requests get no answer
         int vanishCommand = -1;         // the port vanishes when this request arrives
+    };
+
+    /** How the capture side answers. */
+    struct CaptureScript
+    {
+        std::vector<int> statuses { 0 };   // answers to the status polls in order; the last repeats
+        std::vector<int> dropCommands;     // 0x40 commands that get no answer
+        int sampleWords = -1;              // a wrong block size: this many sample words instead
     };
 
     struct Response
@@ -91,6 +103,14 @@ public:
     void setIrWords (const std::vector<juce::uint32>& words);
     static std::vector<juce::uint32> makeIrWords (int count, juce::uint32 seed);
 
+    void setCapture (const CaptureScript& script);
+    /** The 0x40 commands received, in order. */
+    std::vector<int> getCaptureCommands() const;
+    /** The 31 name bytes of the last 0x3F message. */
+    std::vector<juce::uint8> getIrName() const;
+    /** The samples a capture reads back (before they are enciphered for the wire). */
+    static std::vector<float> makeCaptureSamples (int count);
+
     juce::uint8 getModel() const noexcept { return model; }
     /** The Pell4 / Ostra4 block protocol (function 0x01 of models 20 and 21). */
     BlockProtocolResponder& getBlockProtocol() noexcept { return blockProtocol; }
@@ -107,6 +127,7 @@ private:
     juce::MidiMessage frame (int function, const std::vector<juce::uint8>& payload) const;
     void takeDumpFrame (const juce::uint8* bytes, int size, int function);
     void answerIrRead (Response& response) const;
+    void answerCapture (const juce::MidiMessage& request, Response& response);
 
     const juce::uint8 model;
     mutable std::mutex lock;
@@ -121,5 +142,9 @@ private:
     Gen3EmulatorState gen3;
     int commandsReceived = 0;
     std::vector<juce::uint32> irWords = makeIrWords (2048, 7);
+    CaptureScript capture;
+    std::vector<int> captureCommands;
+    size_t statusPolls = 0;
+    std::vector<juce::uint8> irName;
 };
 } // namespace kx::test

@@ -5,6 +5,7 @@
 //
 //   kx_device_emulator --model N [--silent] [--delay MS] [--nak FRAME CODE] [--no-ack FRAME]
 //                      [--bad-checksum FRAME] [--vanish FRAME] [--dump FILE]
+//                      [--capture-statuses N,N,...]
 
 #include "device/ports/SysExFrameAssembler.h"
 #include "tests/device/emulator/DeviceEmulator.h"
@@ -39,6 +40,7 @@ int main (int argc, char** argv)
     int model = 17;
     kx::test::DeviceEmulator::Faults faults;
     juce::File dumpFile;
+    kx::test::DeviceEmulator::CaptureScript capture;
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
@@ -51,6 +53,12 @@ int main (int argc, char** argv)
         else if (arg == "--bad-checksum") faults.badChecksumFrame = next();
         else if (arg == "--vanish") faults.vanishFrame = next();
         else if (arg == "--dump" && i + 1 < argc) dumpFile = juce::File (juce::String (argv[++i]));
+        else if (arg == "--capture-statuses" && i + 1 < argc)
+        {
+            capture.statuses.clear();
+            for (const auto& v : juce::StringArray::fromTokens (juce::String (argv[++i]), ",", {}))
+                capture.statuses.push_back (v.getIntValue());
+        }
         else
         {
             std::fprintf (stderr, "kx_device_emulator: unknown argument %s\n", argv[i]);
@@ -60,6 +68,7 @@ int main (int argc, char** argv)
 
     kx::test::DeviceEmulator emulator ((juce::uint8) model);
     emulator.setFaults (faults);
+    emulator.setCapture (capture);
     kx::test::PtyPair pty;
     if (! pty.isValid())
         return 1;

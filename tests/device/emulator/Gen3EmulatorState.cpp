@@ -28,6 +28,12 @@ namespace
             reply.payload[position + i] = (juce::uint8) (value >> (8 * i));
     }
 
+    void putBytes (Gen3Fields& reply, const std::vector<juce::uint8>& bytes)
+    {
+        reply.payloadLength = (juce::int32) std::min (bytes.size(), (size_t) gen3::maxPayload);
+        std::copy_n (bytes.begin(), reply.payloadLength, reply.payload);
+    }
+
     /** The length of a text's bytes; longer than a name field may hold, so tests can send too-long names. */
     int nameLength (const juce::String& text)
     {
@@ -98,8 +104,25 @@ juce::MidiMessage Gen3EmulatorState::answer (const juce::MidiMessage& request, j
         case gen3::listSize:
             out.value = in.fieldB >= 0 && in.fieldB < 4 ? (juce::uint32) bankNames[(size_t) in.fieldB].size() : 0;
             break;
+        case gen3::command28:
+        {
+            if (const auto it = descriptions.find (key); it != descriptions.end())
+                putBytes (out, it->second);
+            else
+                out.fieldC = unknownCommandCode;
+            break;
+        }
         case gen3::listEntryName:
         {
+            if (in.fieldA != gen3::listOwner)
+            {
+                const auto it = valueNames.find (key);
+                if (it == valueNames.end() || in.value >= it->second.size())
+                    out.fieldC = unknownCommandCode;
+                else
+                    putBytes (out, it->second[in.value]);
+                break;
+            }
             const auto b = (size_t) in.fieldB;
             if (b >= 4 || in.value >= bankNames[b].size())
             {
@@ -111,6 +134,11 @@ juce::MidiMessage Gen3EmulatorState::answer (const juce::MidiMessage& request, j
         }
         case gen3::command34:    out.value = (juce::uint32) (in.fieldA + in.fieldB); break;
         case gen3::dataBlock:
+            if (const auto it = graphParts.find (in.fieldB); in.fieldA == 36 && it != graphParts.end())
+            {
+                putBytes (out, it->second);
+                break;
+            }
             out.payloadLength = 512;
             for (int i = 0; i < 128; ++i)
                 putWord (out, 4 * i, (juce::uint32) (in.fieldA * 1000 + i));

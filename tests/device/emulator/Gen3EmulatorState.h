@@ -52,6 +52,14 @@ public:
     /** Command-9 writes (live mode among them), in order. */
     std::vector<ParamWrite> writes;
     std::vector<int> savedPresets;
+    /** The capture side: parameter descriptions (command 28, the payload bytes as given, keyed
+        by block and parameter), value names (command 31 for any block but the list owner,
+        raw bytes so that tests can send high bytes or too-long names) and the two graph
+        parts (command 35 with field A 36, keyed by field B; any length). */
+    std::map<std::pair<int, int>, std::vector<juce::uint8>> descriptions;
+    std::map<std::pair<int, int>, std::vector<std::vector<juce::uint8>>> valueNames;
+    std::map<int, std::vector<juce::uint8>> graphParts;
+
     /** Commands answered with result `failedCommandCode` instead. */
     std::vector<int> failCommands;
 
