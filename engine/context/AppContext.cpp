@@ -19,6 +19,7 @@ AppContext::AppContext (bool standalone)
     skinManager = std::make_unique<SkinManager>();
     lookAndFeel = std::make_unique<KXLookAndFeel>();
     commandTarget = std::make_unique<KXCommandTarget>();
+    commandTarget->setAppContext (this);
     sessionModel = std::make_unique<SessionModel>();
     fluxaManager = std::make_unique<FluxaCapture::Manager>();
 
