@@ -5,6 +5,7 @@
 #include "engine/settings/GlobalSettings.h"
 #include "shell/CommandTables.h"
 #include "shell/KXDialogActions.h"
+#include "shell/Standalone_mainWindow.h"
 
 namespace kx
 {
@@ -139,6 +140,8 @@ bool KXCommandTarget::perform (const InvocationInfo& info)
 
     if (id == 31)
         showToolsNotice();
+    else if (id == 13)
+        showAudioSettings();
     else if (dialog != nullptr)
         performDialogCommand (id);
 
@@ -270,10 +273,24 @@ void KXCommandTarget::getKeyPressText (int commandId, juce::String& text) const
     text = text.trim();
 }
 
-bool KXCommandTarget::getCurrentAudioInputName (bool, juce::String&, juce::String&)
+void KXCommandTarget::showAudioSettings()
 {
+    if (mainWindow == nullptr || mainWindow->getPluginHolder() == nullptr)
+        return;
+    mainWindow->getPluginHolder()->showAudioSettingsDialog (dialog != nullptr ? dialog->getBackgroundImage()
+                                                                              : juce::Image());
+}
+
+bool KXCommandTarget::getCurrentAudioInputName (bool input, juce::String& deviceName, juce::String& channelName)
+{
+    if (mainWindow != nullptr)
+        mainWindow->getCurrentAudioInputName (input, deviceName, channelName);
     return false;
 }
 
-void KXCommandTarget::setConnectedStatusText (const juce::String&) {}
+void KXCommandTarget::setConnectedStatusText (const juce::String& text)
+{
+    if (mainWindow != nullptr)
+        mainWindow->setConnectedStatusText (text);
+}
 } // namespace kx

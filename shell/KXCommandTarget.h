@@ -58,6 +58,7 @@ private:
     bool isStandalone() const;
     void getCommandTexts (int commandId, juce::ApplicationCommandInfo& result) const;
     void performDialogCommand (int commandId);
+    void showAudioSettings();
 
     AppContext* appContext = nullptr;
     KXDialogActions* dialog = nullptr;

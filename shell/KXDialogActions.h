@@ -4,8 +4,9 @@
 
 namespace kx
 {
-/** What the command target asks of the main editor controller: the operations the numbered
-    commands run and the few states their menu items show. `KestrixDialog` implements it;
+/** What the application shell asks of the main editor controller: the operations the numbered
+    commands, the command line and the quit sequence run, and the few states the menu items
+    show. `KestrixDialog` implements it;
     the command tests use a recording fake. Message thread only. */
 class KXDialogActions
 {
@@ -26,6 +27,8 @@ public:
     virtual void resetSession() = 0;
     virtual void chooseAndOpenSession() = 0;
     virtual void saveSession (bool saveAs) = 0;
+    /** Opens a session file; reports a file that is not a session itself. */
+    virtual void openSessionFile (const juce::File& file) = 0;
 
     // Connect: a model byte, or 0xFE to disconnect.
     virtual void connectToDevice (int modelByte) = 0;
@@ -58,5 +61,8 @@ public:
     virtual void refreshUserCabs() = 0;
     virtual void refreshPresetNames() = 0;
     virtual void requestPauseToggle() = 0;
+
+    /** Closes the device link before the standalone program quits; waits a bounded time. */
+    virtual void shutdownDeviceLink() = 0;
 };
 } // namespace kx
