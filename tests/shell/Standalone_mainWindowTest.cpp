@@ -148,5 +148,29 @@ TEST (Standalone_mainWindow, ChangingTheInputDeviceMutesTheInput)
     EXPECT_TRUE (choose ("", "Out A"));      // without an input the output's name stands in
     EXPECT_TRUE (choose ("", "Out B"));
 }
+// The window never enters a maximised state: it fills its display and a second press keeps it.
+TEST (Standalone_mainWindow, MaximiseFitsTheDisplayAndStaysThere)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (the test command provides one)";
+    test::tolerateXErrors();
+    test::TempHome home;
+    Standalone_mainWindow window ("Kestrix 4", juce::Colours::black, nullptr);
+    window.setVisible (true);
+    const auto area = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds())->userArea;
+    EXPECT_LE (window.getWidth(), area.getWidth());
+    EXPECT_LE (window.getHeight(), area.getHeight());
+
+    window.maximiseButtonPressed();
+    test::pumpMessages (50);
+    const auto once = window.getBounds();
+    EXPECT_LE (once.getWidth(), area.getWidth());
+    EXPECT_LE (once.getHeight(), area.getHeight());
+    EXPECT_FALSE (window.isFullScreen());
+
+    window.maximiseButtonPressed();
+    test::pumpMessages (50);
+    EXPECT_EQ (window.getBounds(), once);
+}
 } // namespace
 } // namespace kx
