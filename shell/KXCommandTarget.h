@@ -5,37 +5,64 @@
 namespace kx
 {
 class AppContext;
+class KXDialogActions;
+class Standalone_mainWindow;
 
-/** The command target of the application's command table: the application context makes it
-    the first target of its command manager and registers whatever commands it lists. The
-    table itself (menus, key bindings, the pause toggle) arrives with the application shell;
-    until then it lists no command and performs none. */
+/** Where every numbered command ends: the menus, the default keys, the standalone title-bar
+    buttons and the panels that invoke commands directly. The command texts, keys and menu
+    layout come from the static tables in CommandTables; most commands forward to the main
+    editor through KXDialogActions. The same target shows the panels' help texts and the
+    standalone title bar's connection status. Message thread only.
+
+    The links are not owned and are set by their owners: the context when it creates the
+    target, the dialog and the standalone main window in their constructors. */
 class KXCommandTarget : public juce::ApplicationCommandTarget
 {
 public:
     KXCommandTarget();
-    /** The context whose command manager and settings the target reaches; not owned. */
-    explicit KXCommandTarget (AppContext* context);
     ~KXCommandTarget() override;
+
+    void setAppContext (AppContext* context) noexcept { appContext = context; }
+    void setDialog (KXDialogActions* dialogToUse) noexcept { dialog = dialogToUse; }
+    void setMainWindow (Standalone_mainWindow* window) noexcept { mainWindow = window; }
+    AppContext* getAppContext() const noexcept { return appContext; }
+    KXDialogActions* getDialog() const noexcept { return dialog; }
+    Standalone_mainWindow* getMainWindow() const noexcept { return mainWindow; }
 
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands (juce::Array<juce::CommandID>& commands) override;
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    /** Runs the command; always true, also when a link it needs is missing. */
     bool perform (const InvocationInfo& info) override;
 
-    /** Shows the help text of the id (0 saving sessions, 1 save and export, 2 favourites,
-        3 level controls, 4 alignment) in an information alert. */
+    /** Runs a command directly, as if chosen from a menu. */
+    bool invokeCommand (int commandId);
+
+    /** An information alert with the help text of a panel's help button. */
     void showHelp (int helpId);
-
-    /** "[key]" for each key the context's command manager maps to the command, in mapping
-        order; empty without a key or a context. */
-    void getKeyPressText (int commandId, juce::String& out) const;
-
-    /** The text showHelp shows for an id. */
     static juce::String getHelpText (int helpId);
 
+    /** The alert that tells plug-in users the tools live in the standalone program. */
+    void showToolsNotice();
+
+    /** The keys currently mapped to a command, each in square brackets; empty when none. */
+    void getKeyPressText (int commandId, juce::String& text) const;
+
+    /** Forwards to the standalone main window; does nothing without one. Always false. */
+    bool getCurrentAudioInputName (bool input, juce::String& deviceName, juce::String& channelName);
+
+    /** The standalone title bar's status text; the connected icon shows while it is not empty. */
+    void setConnectedStatusText (const juce::String& text);
+
 private:
+    bool isStandalone() const;
+    void getCommandTexts (int commandId, juce::ApplicationCommandInfo& result) const;
+    void performDialogCommand (int commandId);
+    void showAudioSettings();
+
     AppContext* appContext = nullptr;
+    KXDialogActions* dialog = nullptr;
+    Standalone_mainWindow* mainWindow = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (KXCommandTarget)
 };

@@ -18,7 +18,8 @@ AppContext::AppContext (bool standalone)
     settings = std::make_unique<GlobalSettings> (isStandalone);
     skinManager = std::make_unique<SkinManager>();
     lookAndFeel = std::make_unique<KXLookAndFeel>();
-    commandTarget = std::make_unique<KXCommandTarget> (this);
+    commandTarget = std::make_unique<KXCommandTarget>();
+    commandTarget->setAppContext (this);
     sessionModel = std::make_unique<SessionModel>();
     fluxaManager = std::make_unique<FluxaCapture::Manager>();
 

@@ -18,7 +18,8 @@ namespace
 const std::map<juce::String, juce::StringArray> requiredSections = {
     { "DefaultFont", {} },
     { "PauseCommunicationMode", {} },
-    { "TitlebarSkin", { "titleBar", "closeButton", "maximizeButton", "minimizeButton", "netbookButton", "pauseButton" } },
+    { "TitlebarSkin", { "titleBar", "closeButton", "maximizeButton", "minimizeButton", "netbookButton", "pauseButton",
+                       "labelConnectedStatus", "svgConnected" } },
     { "MenuBarSkin", {} },
     { "PopupMenuSkin", {} },
     { "AlertWindowSkin", {} },

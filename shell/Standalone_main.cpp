@@ -1,0 +1,170 @@
+#include "shell/Standalone_main.h"
+
+#include "KestrixSkinData.h"
+#include "editor/KestrixDialog.h"
+#include "engine/PromptService.h"
+#include "engine/settings/GlobalSettings.h"
+#include "shell/KXCommandTarget.h"
+#include "shell/KXDialogActions.h"
+#include "shell/SingleInstanceGuard.h"
+#include "shell/Standalone_mainWindow.h"
+#include "skin/core/SkinManager.h"
+#include "skin/lookandfeel/KXLookAndFeel.h"
+
+namespace kx
+{
+namespace
+{
+constexpr int mainPanel = 0;
+constexpr int disconnectModel = 0xFE;
+} // namespace
+
+Standalone_main::Standalone_main() : appContext (std::make_unique<AppContext> (true)) {}
+
+Standalone_main::~Standalone_main()
+{
+    appContext = nullptr;
+    mainWindow = nullptr;
+}
+
+void Standalone_main::initialise (const juce::String&)
+{
+    instanceGuard = std::make_unique<SingleInstanceGuard>();
+    const auto role = instanceGuard->start (getCommandLineParameters(),
+                                            [this] (const juce::String& line) { anotherInstanceStarted (line); });
+    if (role == SingleInstanceGuard::Role::handedOver)
+    {
+        setApplicationReturnValue (0);
+        quit();
+        return;
+    }
+
+    loadSkinIfNeeded();
+    mainWindow = nullptr;
+    mainWindow.reset (createWindow());
+    mainWindow->setVisible (true);
+    triggerAsyncUpdate();
+}
+
+void Standalone_main::loadSkinIfNeeded()
+{
+    // The window's title bar and the look-and-feel read the skin; load the built-in one
+    // unless the editor already did.
+    auto& skin = *appContext->skinManager;
+    if (skin.getLayoutXml() == nullptr)
+    {
+        const auto problem = loadSkinFromArchiveData (skin, KestrixSkinData::KestrixSkin_zip,
+                                                      (size_t) KestrixSkinData::KestrixSkin_zipSize,
+                                                      KestrixDialog::skinEngineVersion);
+        if (problem.isNotEmpty())
+            DBG ("Built-in skin: " << problem);
+    }
+    appContext->lookAndFeel->applySkin (&skin);
+    juce::LookAndFeel::setDefaultLookAndFeel (appContext->lookAndFeel.get());
+}
+
+Standalone_mainWindow* Standalone_main::createWindow()
+{
+    auto& properties = *appContext->settings;
+    return new Standalone_mainWindow (getApplicationName(),
+                                      juce::LookAndFeel::getDefaultLookAndFeel().findColour (
+                                          juce::ResizableWindow::backgroundColourId),
+                                      properties.getUserSettings(), {}, {});
+}
+
+void Standalone_main::shutdown()
+{
+    mainWindow = nullptr;
+    instanceGuard = nullptr;
+    if (appContext != nullptr && &juce::LookAndFeel::getDefaultLookAndFeel() == appContext->lookAndFeel.get())
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+KXDialogActions* Standalone_main::findDialog() const
+{
+    if (mainWindow == nullptr || mainWindow->getDialog() == nullptr || appContext->commandTarget == nullptr)
+        return nullptr;
+    return appContext->commandTarget->getDialog();
+}
+
+void Standalone_main::handleAsyncUpdate()
+{
+    const auto commandLine = getCommandLineParameters().trim();
+    if (commandLine.isNotEmpty())
+        openFileFromCommandLine (commandLine);
+}
+
+void Standalone_main::openFileFromCommandLine (const juce::String& commandLine)
+{
+    openSessionFromCommandLine (findDialog(), commandLine);
+}
+
+void Standalone_main::anotherInstanceStarted (const juce::String& commandLine)
+{
+    handleAnotherInstance (findDialog(), commandLine);
+}
+
+void Standalone_main::systemRequestedQuit()
+{
+    if (auto* dialog = findDialog())
+    {
+        if (! closeEditorForQuit (*dialog))
+            return;
+        mainWindow->removeLookAndFeelButtons();
+    }
+    quit();
+}
+
+juce::File Standalone_main::firstFileOnCommandLine (const juce::String& commandLine)
+{
+    juce::StringArray tokens;
+    tokens.addTokens (commandLine, " \t\r\n", "\"");
+    tokens.removeEmptyStrings();
+    if (tokens.isEmpty())
+        return {};
+    const auto path = tokens[0].unquoted();
+    if (path.isEmpty())
+        return {};
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+void Standalone_main::openSessionFromCommandLine (KXDialogActions* dialog, const juce::String& commandLine)
+{
+    const auto file = firstFileOnCommandLine (commandLine);
+    if (dialog == nullptr || file == juce::File() || ! file.existsAsFile())
+        return;
+    if (dialog->confirmDiscardChanges())
+        dialog->openSessionFile (file);
+}
+
+void Standalone_main::handleAnotherInstance (KXDialogActions* dialog, const juce::String& commandLine)
+{
+    const auto trimmed = commandLine.trim();
+    if (trimmed.isNotEmpty())
+    {
+        openSessionFromCommandLine (dialog, trimmed);
+        return;
+    }
+    PromptService::get().showAlert (PromptService::Icon::warning, applicationName,
+                                    juce::String ("Another instance of ") + applicationName
+                                        + " was trying to start.\nOnly one instance can execute at a time.");
+}
+
+bool Standalone_main::closeEditorForQuit (KXDialogActions& dialog)
+{
+    if (! dialog.confirmDiscardChanges())
+        return false;
+    dialog.requestPanel (mainPanel);
+    dialog.resetSession();
+    dialog.connectToDevice (disconnectModel);
+    dialog.shutdownDeviceLink();
+    return true;
+}
+} // namespace kx
+
+// The standalone program's entry creates this application instead of the framework's.
+juce::JUCEApplicationBase* juce_CreateApplication();
+juce::JUCEApplicationBase* juce_CreateApplication()
+{
+    return new kx::Standalone_main();
+}

@@ -1,0 +1,88 @@
+#include "shell/SingleInstanceGuard.h"
+
+#include "tests/support/MessagePump.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace kx
+{
+namespace
+{
+struct GuardFixture
+{
+    GuardFixture()
+    {
+        EXPECT_EQ (first.start ({}, [this] (const juce::String& line) { received.add (line); }),
+                   SingleInstanceGuard::Role::first);
+    }
+
+    test::TempHome home;
+    juce::File folder = home.path().getChildFile ("run");
+    SingleInstanceGuard first { folder };
+    juce::StringArray received;
+};
+
+TEST (SingleInstanceGuard, ALaterInstanceHandsItsCommandLineToTheFirst)
+{
+    GuardFixture f;
+    struct stat info {};
+    ASSERT_EQ (::stat (f.folder.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+
+    const juce::String line = "\"/tmp/a b.kxs\" caf\xc3\xa9";
+    SingleInstanceGuard second (f.folder);
+    EXPECT_EQ (second.start (juce::String::fromUTF8 (line.toRawUTF8()), {}), SingleInstanceGuard::Role::handedOver);
+    SingleInstanceGuard third (f.folder);
+    EXPECT_EQ (third.start ({}, {}), SingleInstanceGuard::Role::handedOver);
+
+    EXPECT_TRUE (test::pumpUntil ([&] { return f.received.size() == 2; }));
+    EXPECT_EQ (f.received, juce::StringArray (juce::String::fromUTF8 (line.toRawUTF8()), ""));
+}
+
+TEST (SingleInstanceGuard, MessagesOverTheLimitOrMalformedAreDropped)
+{
+    GuardFixture f;
+    const auto socket = f.folder.getChildFile ("instance.sock");
+    EXPECT_FALSE (SingleInstanceGuard::sendToRunningInstance (
+        socket, juce::String::repeatedString ("x", (int) SingleInstanceGuard::maxMessageBytes + 1)));
+    EXPECT_TRUE (SingleInstanceGuard::sendToRunningInstance (
+        socket, juce::String::repeatedString ("y", (int) SingleInstanceGuard::maxMessageBytes)));
+
+    // A length that promises more than arrives, and bytes that are not UTF-8.
+    for (std::string raw : { std::string ("\x10\x00\x00\x00" "abc", 7), std::string ("\x02\x00\x00\x00\xff\xfe", 6) })
+    {
+        const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy (address.sun_path, socket.getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
+        ASSERT_EQ (::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+        ASSERT_EQ (::send (fd, raw.data(), raw.size(), 0), (ssize_t) raw.size());
+        ::shutdown (fd, SHUT_WR);
+        char reply = 0;
+        EXPECT_LE (::recv (fd, &reply, 1, 0), 0); // closed without an acknowledgement
+        ::close (fd);
+    }
+
+    test::pumpMessages (100);
+    ASSERT_EQ (f.received.size(), 1);
+    EXPECT_EQ (f.received[0].length(), (int) SingleInstanceGuard::maxMessageBytes);
+}
+
+TEST (SingleInstanceGuard, AFolderOthersCanEnterIsNotTrusted)
+{
+    test::TempHome home;
+    const auto open = home.path().getChildFile ("open");
+    ASSERT_TRUE (open.createDirectory());
+    ::chmod (open.getFullPathName().toRawUTF8(), 0755);
+    SingleInstanceGuard guard (open);
+    EXPECT_EQ (guard.start ({}, {}), SingleInstanceGuard::Role::unguarded);
+    EXPECT_FALSE (open.getChildFile ("instance.sock").exists());
+}
+} // namespace
+} // namespace kx

@@ -1,0 +1,176 @@
+#include "shell/Standalone_mainWindow.h"
+
+#include "tests/shell/TolerateXErrors.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace kx
+{
+namespace
+{
+TEST (Standalone_mainWindow, ChannelPairNamesDropTheCommonWords)
+{
+    struct Case { const char* a; const char* b; const char* pair; };
+    for (auto c : { Case { "Input 1", "Input 2", "Input 1 + 2" },
+                    Case { "input 11", "input 12", "input 11 + 12" },
+                    Case { "Left", "Right", "Left + Right" },
+                    Case { "Mic In L ", "MIC IN R", "Mic In L + R" } })
+        EXPECT_EQ (Standalone_mainWindow::makeChannelPairName (c.a, c.b), c.pair) << c.a;
+}
+
+TEST (Standalone_mainWindow, AStoredPositionStaysOnTheDisplay)
+{
+    const juce::Rectangle<int> area (0, 0, 1280, 770);
+    struct Case { juce::Rectangle<int> window; juce::Point<int> expected; };
+    for (auto c : { Case { { 100, 50, 800, 500 }, { 100, 50 } },
+                    Case { { 900, 50, 800, 500 }, { 480, 50 } },      // off the right edge
+                    Case { { -300, -40, 800, 500 }, { 0, 0 } },
+                    Case { { 400, 700, 1600, 960 }, { 0, 0 } } })    // larger than the area
+        EXPECT_EQ (Standalone_mainWindow::clampIntoArea (c.window, area), c.expected) << c.window.toString();
+}
+
+TEST (Standalone_mainWindow, ATooLargeWindowFitsItsEditorToTheDisplay)
+{
+    const juce::BorderSize<int> border (1);
+    const juce::Rectangle<int> area (0, 0, 1280, 770);
+    using Size = std::optional<juce::Rectangle<int>>;
+
+    // Too wide: the width decides, the height follows the 1536:923 ratio.
+    EXPECT_EQ (Standalone_mainWindow::fitEditorSize ({ 0, 0, 1538, 953 }, area, border, 28),
+               Size (juce::Rectangle<int> (1278, juce::roundToInt (1278 / 1.6641386782231853))));
+    // Only too high: the height without border and title bar decides.
+    EXPECT_EQ (Standalone_mainWindow::fitEditorSize ({ 0, 0, 1000, 800 }, area, border, 28),
+               Size (juce::Rectangle<int> (juce::roundToInt (740 * 1.6641386782231853), 740)));
+    EXPECT_EQ (Standalone_mainWindow::fitEditorSize ({ 0, 0, 1000, 700 }, area, border, 28), Size());
+    EXPECT_EQ (Standalone_mainWindow::fitEditorSize ({ 0, 0, 10, 10 }, { 0, 0, 1, 1 }, juce::BorderSize<int> (2), 0)
+                   ->getWidth(), 1);
+}
+} // namespace
+} // namespace kx
+
+namespace kx
+{
+namespace
+{
+/** Devices that open at once and never run: enough for the window to see device changes. */
+class FakeDevice final : public juce::AudioIODevice
+{
+public:
+    FakeDevice (const juce::String& output, const juce::String& input) : juce::AudioIODevice (output + "|" + input, "Fake") {}
+    juce::StringArray getOutputChannelNames() override { return { "Out 1", "Out 2" }; }
+    juce::StringArray getInputChannelNames() override { return { "Input 1", "Input 2", "Input 3" }; }
+    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { 256 }; }
+    int getDefaultBufferSize() override { return 256; }
+    juce::String open (const juce::BigInteger& in, const juce::BigInteger& out, double, int) override
+    {
+        inputs = in;
+        outputs = out;
+        opened = true;
+        return {};
+    }
+    void close() override { opened = false; }
+    bool isOpen() override { return opened; }
+    void start (juce::AudioIODeviceCallback*) override {}
+    void stop() override {}
+    bool isPlaying() override { return false; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return 256; }
+    double getCurrentSampleRate() override { return 48000.0; }
+    int getCurrentBitDepth() override { return 24; }
+    juce::BigInteger getActiveOutputChannels() const override { return outputs; }
+    juce::BigInteger getActiveInputChannels() const override { return inputs; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+
+private:
+    juce::BigInteger inputs, outputs;
+    bool opened = false;
+};
+
+class FakeDeviceType final : public juce::AudioIODeviceType
+{
+public:
+    FakeDeviceType() : juce::AudioIODeviceType ("Fake") {}
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames (bool wantInputNames) const override
+    {
+        return wantInputNames ? juce::StringArray ("In A", "In B") : juce::StringArray ("Out A", "Out B");
+    }
+    int getDefaultDeviceIndex (bool) const override { return 0; }
+    int getIndexOfDevice (juce::AudioIODevice* device, bool asInput) const override
+    {
+        if (device == nullptr)
+            return -1;
+        const auto part = juce::StringArray::fromTokens (device->getName(), "|", "")[asInput ? 1 : 0];
+        return getDeviceNames (asInput).indexOf (part);
+    }
+    bool hasSeparateInputsAndOutputs() const override { return true; }
+    juce::AudioIODevice* createDevice (const juce::String& output, const juce::String& input) override
+    {
+        return new FakeDevice (output, input);
+    }
+};
+
+TEST (Standalone_mainWindow, ChangingTheInputDeviceMutesTheInput)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (the test command provides one)";
+    test::tolerateXErrors();
+    test::TempHome home;
+    Standalone_mainWindow window ("Kestrix 4", juce::Colours::black, nullptr);
+    auto& holder = *window.getPluginHolder();
+    auto& manager = holder.deviceManager;
+    manager.addAudioDeviceType (std::make_unique<FakeDeviceType>());
+    manager.setCurrentAudioDeviceType ("Fake", true);
+
+    auto choose = [&] (const char* input, const char* output) {
+        holder.shouldMuteInput = false;
+        auto setup = manager.getAudioDeviceSetup();
+        setup.inputDeviceName = input;
+        setup.outputDeviceName = output;
+        setup.useDefaultInputChannels = setup.useDefaultOutputChannels = true;
+        EXPECT_TRUE (manager.setAudioDeviceSetup (setup, true).isEmpty());
+        test::pumpMessages (50);
+        return (bool) holder.shouldMuteInput.getValue();
+    };
+
+    EXPECT_TRUE (choose ("In A", "Out A"));
+    juce::String device, channel;
+    EXPECT_FALSE (window.getCurrentAudioInputName (true, device, channel));
+    EXPECT_EQ (device, "In A");
+    EXPECT_EQ (channel, "Input 1 + 2");
+
+    EXPECT_FALSE (choose ("In A", "Out B")); // only the output changed
+    EXPECT_TRUE (choose ("In B", "Out B"));
+    EXPECT_TRUE (choose ("", "Out A"));      // without an input the output's name stands in
+    EXPECT_TRUE (choose ("", "Out B"));
+}
+// The window never enters a maximised state: it fills its display and a second press keeps it.
+TEST (Standalone_mainWindow, MaximiseFitsTheDisplayAndStaysThere)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (the test command provides one)";
+    test::tolerateXErrors();
+    test::TempHome home;
+    Standalone_mainWindow window ("Kestrix 4", juce::Colours::black, nullptr);
+    window.setVisible (true);
+    const auto area = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds())->userArea;
+    EXPECT_LE (window.getWidth(), area.getWidth());
+    EXPECT_LE (window.getHeight(), area.getHeight());
+
+    window.maximiseButtonPressed();
+    test::pumpMessages (50);
+    const auto once = window.getBounds();
+    EXPECT_LE (once.getWidth(), area.getWidth());
+    EXPECT_LE (once.getHeight(), area.getHeight());
+    EXPECT_FALSE (window.isFullScreen());
+
+    window.maximiseButtonPressed();
+    test::pumpMessages (50);
+    EXPECT_EQ (window.getBounds(), once);
+}
+} // namespace
+} // namespace kx
