@@ -11,6 +11,7 @@ packages=(
     libxrandr-dev libxinerama-dev libxext-dev libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fontconfig-config fonts-dejavu-core xvfb xauth
+    imagemagick
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(libfftw3-dev libzita-convolver-dev sox)

@@ -3,29 +3,19 @@
 // sizes, the state, and the editor.
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/XErrors.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
-#include <dlfcn.h>
 #include <thread>
 
 namespace
 {
 using kx::test::pumpMessages;
 using kx::test::pumpUntil;
-
-// Hosts install an X error handler. Without one Xlib ends the process at the first error, and
-// a display without a window manager refuses some of the properties a new window gets.
-void tolerateXErrors()
-{
-    using Handler = int (*) (void* display, void* event);
-    using SetHandler = Handler (*) (Handler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW))
-        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
+using kx::test::tolerateXErrors;
 
 class VST3Host : public testing::Test
 {

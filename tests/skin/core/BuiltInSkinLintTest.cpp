@@ -24,7 +24,19 @@ const std::map<juce::String, juce::StringArray> requiredSections = {
     { "AlertWindowSkin", {} },
     { "TooltipSkin", {} },
     { "ScrollbarSkin", {} },
-    { "KestrixDialog", { "imgBackground", "labelLogo", "lineMixerDivider", "lineStatusTop", "lineStatusBtm" } },
+    { "KestrixDialog", { "imgBackground", "labelLogo", "lineMixerDivider", "lineStatusTop", "lineStatusBtm",
+                         "imgSwoosh", "imgSaveBG", "lineSlotL", "lineSlotR", "lineGraph", "lineAuditionL",
+                         "lineAuditionR", "lineSaveL", "lineSaveR", "progressBar", "labelSaveExport", "labelIRName",
+                         "labelAudition", "labelSave", "labelImgFreq", "labelImgTime", "labelFreqPlot",
+                         "labelTimePlot", "labelProcess", "labelAuditionOff", "btnInfoSave", "btnInfoSaveExport",
+                         "graphFreq", "graphTime", "ParamValueBubble", "editIRName", "editSessionName",
+                         "editSessionNotes", "btnSetup", "btnAuditionSend", "btnAuditionBypass", "btnInputMute",
+                         "btnSendFiles", "btnSaveFiles", "btnViewMain", "btnViewZoom", "btnViewAlign",
+                         "ddProcessFormat", "ddProcessMode", "ddAudition", "knobMasterLevel", "knobHPF", "knobLPF",
+                         "ddLowSlope", "ddHighSlope" } },
+    { "BubbleMsgProps", {} },
+    { "AboutBox", { "labelLogo", "labelVersion", "labelCopyright", "btnUrl", "btnClose" } },
+    { "CabPickerIcons", {} },
 };
 
 /** Sections whose own colour attributes are read as plain hexadecimal, without names. */
