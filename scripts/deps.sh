@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fontconfig-config fonts-dejavu-core xvfb xauth
     imagemagick
+    python3 openssl libssl-dev
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(libfftw3-dev libzita-convolver-dev sox)
