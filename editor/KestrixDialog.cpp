@@ -18,6 +18,8 @@
 #include "engine/settings/GlobalSettings.h"
 #include "shell/KXCommandTarget.h"
 #include "shell/KXMenuBarModel.h"
+#include "shell/update/KXAutoUpdate.h"
+#include "shell/update/KXAutoUpdateThread.h"
 #include "skin/buttons/BVSDrawableButton.h"
 #include "skin/buttons/BVSPaintedButton.h"
 #include "skin/buttons/RectTextButton.h"
@@ -105,6 +107,9 @@ void KestrixDialog::construct()
 
     startTimer (tickIntervalMs);
     buildChildren();
+
+    if (isStandalone)
+        startUpdateCheck();
 }
 
 KestrixDialog::~KestrixDialog()
@@ -141,6 +146,8 @@ KestrixDialog::~KestrixDialog()
     bubbleMessage.reset();
     menuBar.reset();
     menuBarModel.reset();
+    autoUpdate.reset();
+    updateThread.reset(); // waits for a check still running
     mixThread.reset();
 }
 
@@ -300,6 +307,11 @@ bool KestrixDialog::invokeCommand (int commandId)
 
 void KestrixDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (autoUpdate != nullptr && source == static_cast<juce::ChangeBroadcaster*> (autoUpdate.get()))
+    {
+        finishUpdateDownload (autoUpdate->getDownloadResult(), autoUpdate->getDownloadedFile());
+        return;
+    }
     if (btnClose != nullptr && source == static_cast<juce::ChangeBroadcaster*> (btnClose.get()))
     {
         if (btnClose->getLastEventCode() == ControlEvent::buttonPressed)

@@ -24,6 +24,8 @@ namespace kx
 class AppContext;
 class IRMixThread;
 class KestrixPanel;
+class KXAutoUpdate;
+class KXAutoUpdateThread;
 class KXMenuBarModel;
 class BVSDrawableButton;
 class BVSLabelComponent;
@@ -182,15 +184,17 @@ public:
     //==============================================================================
     // Help
 
+    /** Starts the background check for a newer version, once. */
+    void startUpdateCheck();
     /** Command 34. Always false. */
     bool showUpdateCheckResult();
     void showAboutBox();
     void showReleaseNotes();
 
-    /** What the end of an update download does, by the updater's download state: 1 opens
-        the folder of a verified download (the download itself is never run), 2 and 3 (and an
-        unverified download) tell the user. */
-    void finishUpdateDownload (int downloadState, const juce::File& downloadedFile, bool verified);
+    /** What the end of an update download does, by the updater's download state: 1 (the
+        updater verified the package and wrote it whole) opens the folder that holds it; the
+        download itself is never run. 2 and 3, and a state 1 without its file, tell the user. */
+    void finishUpdateDownload (int downloadState, const juce::File& downloadedFile);
 
     juce::Component* getAboutBox() const noexcept { return aboutBox.get(); }
     juce::TextEditor* getReleaseNotesEditor() const noexcept { return releaseNotesEditor.get(); }
@@ -310,6 +314,9 @@ private:
     juce::DialogWindow::LaunchOptions copyFileNameOptions;
     std::unique_ptr<CopyFileNameToIRDlg> copyFileNameDlg;
     juce::Array<juce::Component::SafePointer<juce::DialogWindow>> launchedWindows;
+    std::unique_ptr<KXAutoUpdateThread> updateThread;
+    std::unique_ptr<KXAutoUpdate> autoUpdate;
+    juce::DialogWindow::LaunchOptions updateOptions;
 
     juce::Image backgroundImage;
 

@@ -5,6 +5,10 @@
 #include "KestrixSkinData.h"
 #include "engine/PromptService.h"
 #include "engine/SystemOpener.h"
+#include "engine/context/AppContext.h"
+#include "engine/settings/GlobalSettings.h"
+#include "shell/update/KXAutoUpdate.h"
+#include "shell/update/KXAutoUpdateThread.h"
 #include "shell/KXWebAddresses.h"
 #include "skin/shapes/BVSLabelComponent.h"
 
@@ -12,7 +16,7 @@ namespace kx
 {
 namespace
 {
-    constexpr int versionMajor = 1, versionMinor = 2, versionRevision = 0;
+    constexpr juce::uint32 versionMajor = 1, versionMinor = 2, versionRevision = 0;
     constexpr int releaseNotesWidth = 800, releaseNotesHeight = 500;
     const juce::String releaseNotesEntry = "Kestrix 4 Release Notes.txt";
 
@@ -27,6 +31,16 @@ namespace
     }
 } // namespace
 
+void KestrixDialog::startUpdateCheck()
+{
+    if (updateThread != nullptr || appContext->settings == nullptr)
+        return;
+    updateThread = std::make_unique<KXAutoUpdateThread>();
+    const UpdateVersion program { versionMajor, versionMinor, versionRevision };
+    const UpdateVersion noFirmware { UpdateVersion::unknownFirmware, 0, 0 };
+    updateThread->start (0, appContext->settings->getUserSettings(), program, noFirmware, {});
+}
+
 bool KestrixDialog::showUpdateCheckResult()
 {
     if (! isStandalone)
@@ -36,21 +50,47 @@ bool KestrixDialog::showUpdateCheckResult()
                                             + " for the latest plugin version.");
         return false;
     }
+
+    auto* settings = appContext->settings != nullptr ? appContext->settings->getUserSettings() : nullptr;
+    autoUpdate = std::make_unique<KXAutoUpdate> (appContext->skinManager.get(), versionMajor, versionMinor,
+                                                 versionRevision, settings, juce::String());
+    autoUpdate->addChangeListener (this);
+
+    switch (autoUpdate->showUpdateInfo ({}))
+    {
+        case updateNone:
+            PromptService::get().showAlert (PromptService::Icon::info, "Software Update", "No update available.");
+            break;
+        case updateAccepted:
+            autoUpdate->launchProgressWindow (this);
+            if (! autoUpdate->startDownload (autoUpdate->getUpdateInfo(), autoUpdate->getKeyText()))
+                if (auto* window = autoUpdate->findParentComponentOfClass<juce::DialogWindow>())
+                    window->exitModalState (0);
+            break;
+        case updateManual:
+            PromptService::get().showAlert (PromptService::Icon::info, "Software Update",
+                                            "The available update must be installed manually.\n\n"
+                                            "Please contact the support team at " + juce::String (web::supportUrl)
+                                                + " to download the latest version.");
+            break;
+        default:
+            break;
+    }
     return false;
 }
 
-void KestrixDialog::finishUpdateDownload (int downloadState, const juce::File& downloadedFile, bool verified)
+void KestrixDialog::finishUpdateDownload (int downloadState, const juce::File& downloadedFile)
 {
     // A downloaded installer is never started from here: the user gets its folder and runs
-    // it themselves, and only a download the updater verified is offered at all.
-    if (downloadState == 1 && verified && downloadedFile.existsAsFile())
+    // it themselves, and only a package the updater verified counts as downloaded.
+    if (downloadState == downloadVerified && downloadedFile.existsAsFile())
     {
         SystemOpener::get().open (downloadedFile.getParentDirectory().getFullPathName());
         return;
     }
-    if (downloadState == 2)
+    if (downloadState == downloadCanceled)
         PromptService::get().showAlert (PromptService::Icon::warning, "Software Update", "Update canceled.");
-    else if (downloadState == 1 || downloadState == 3)
+    else if (downloadState == downloadVerified || downloadState == downloadError)
         PromptService::get().showAlert (PromptService::Icon::warning, "Software Update", "Download error.");
 }
 
@@ -60,7 +100,7 @@ void KestrixDialog::showAboutBox()
         return;
 
     if (labelVersion != nullptr)
-        labelVersion->setText (juce::String::formatted ("Version %d.%0.2d.%0.2d", versionMajor, versionMinor, versionRevision),
+        labelVersion->setText (juce::String::formatted ("Version %d.%0.2d.%0.2d", (int) versionMajor, (int) versionMinor, (int) versionRevision),
                                juce::dontSendNotification);
     if (labelCopyright != nullptr)
         labelCopyright->setText (juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 2025-"))

@@ -429,16 +429,17 @@ TEST (KestrixDialogBuild, HelpWindowsAndTheEndOfAnUpdateDownload)
     const auto download = dialog.home.path().getChildFile ("Kestrix4Setup.bin");
     ASSERT_TRUE (download.replaceWithText ("x"));
     dialog.prompts.alerts.clear();
-    dialog->finishUpdateDownload (1, download, true);
+    dialog->finishUpdateDownload (1, download);
     EXPECT_EQ (opener.launched, juce::StringArray ("xdg-open|" + dialog.home.path().getFullPathName()));
     EXPECT_TRUE (dialog.prompts.alerts.empty());
 
-    const std::tuple<int, bool, const char*> failures[] = {
-        { 2, true, "Update canceled." }, { 3, true, "Download error." }, { 1, false, "Download error." },
+    const auto missing = dialog.home.path().getChildFile ("missing.bin");
+    const std::tuple<int, juce::File, const char*> failures[] = {
+        { 2, download, "Update canceled." }, { 3, download, "Download error." }, { 1, missing, "Download error." },
     };
-    for (const auto& [state, verified, message] : failures)
+    for (const auto& [state, file, message] : failures)
     {
-        dialog->finishUpdateDownload (state, download, verified);
+        dialog->finishUpdateDownload (state, file);
         ASSERT_FALSE (dialog.prompts.alerts.empty());
         EXPECT_EQ (dialog.prompts.alerts.back().title, "Software Update");
         EXPECT_EQ (dialog.prompts.alerts.back().message, message);
