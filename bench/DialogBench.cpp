@@ -9,13 +9,10 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace
 {
-/** The framework's GUI side, once per run: the dialog needs a message thread to build on. */
-void initialiseGui()
-{
-    static juce::ScopedJuceInitialiser_GUI gui;
-}
 
 /** A home of its own, so no run reads or writes the user's settings. */
 struct BenchHome
@@ -30,23 +27,29 @@ struct BenchHome
     ~BenchHome() { folder.deleteRecursively(); }
 };
 
+// Only the building is timed; taking the dialog and its context down (threads stopped, the
+// settings file written) is not.
 void BM_KestrixDialog_BuildPluginDialog (benchmark::State& state)
 {
-    initialiseGui();
+    juce::ScopedJuceInitialiser_GUI gui; // the dialog needs the framework's message side
     BenchHome home;
     for (auto _ : state)
     {
-        kx::AppContext context (false, nullptr);
-        kx::KestrixDialog dialog (context);
-        benchmark::DoNotOptimize (dialog.getNumChildComponents());
+        auto context = std::make_unique<kx::AppContext> (false, nullptr);
+        auto dialog = std::make_unique<kx::KestrixDialog> (*context);
+        benchmark::DoNotOptimize (dialog->getNumChildComponents());
+        state.PauseTiming();
+        dialog.reset();
+        context.reset();
+        state.ResumeTiming();
     }
-    state.SetLabel ("context, skin, widgets, panels, mix thread");
+    state.SetLabel ("context, skin, widgets, strips, panels, mix thread");
 }
-BENCHMARK (BM_KestrixDialog_BuildPluginDialog)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_KestrixDialog_BuildPluginDialog)->Unit (benchmark::kMillisecond)->Iterations (5);
 
 void BM_Reference_LoadSkinFromArchiveData (benchmark::State& state)
 {
-    initialiseGui();
+    juce::ScopedJuceInitialiser_GUI gui;
     for (auto _ : state)
     {
         kx::SkinManager skin;
@@ -58,5 +61,5 @@ void BM_Reference_LoadSkinFromArchiveData (benchmark::State& state)
     }
     state.SetLabel ("skin archive alone");
 }
-BENCHMARK (BM_Reference_LoadSkinFromArchiveData)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_Reference_LoadSkinFromArchiveData)->Unit (benchmark::kMillisecond)->Iterations (5);
 } // namespace

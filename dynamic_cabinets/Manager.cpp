@@ -355,13 +355,21 @@ bool Manager::withSession (int index, Function&& f) const
 
 int Manager::findMicSession (const MicKey& key) const
 {
+    int index = -1;
+    tryFindMicSession (key, index);
+    return index;
+}
+
+bool Manager::tryFindMicSession (const MicKey& key, int& index) const
+{
     const juce::ScopedTryLock sl (sessionLock);
     if (! sl.isLocked())
-        return -1;
-    for (int i = 0; i < sessions.size(); ++i)
+        return false;
+    index = -1;
+    for (int i = 0; i < sessions.size() && index < 0; ++i)
         if (sessions.getUnchecked (i)->key == key)
-            return i;
-    return -1;
+            index = i;
+    return true;
 }
 
 void Manager::getVoxsetNames (juce::StringArray& names) const

@@ -60,6 +60,9 @@ public:
     juce::String getStatusText() const;
 
     int findMicSession (const MicKey& key) const;
+    /** As findMicSession, but tells a busy session lock (false, index untouched) apart from
+        a key no session has (true, index -1). */
+    bool tryFindMicSession (const MicKey& key, int& index) const;
     void getVoxsetNames (juce::StringArray& names) const;
     void getSpeakers (int voxset, juce::StringArray& names) const;
     void getMicrophones (int voxset, int speaker, juce::StringArray& names, juce::Array<MicKey>& keys) const;

@@ -2,6 +2,8 @@
 
 #include "KestrixSkinData.h"
 #include "device/link/MidiProcessing.h"
+#include "editor/IRSlotComponent.h"
+#include "editor/TextEditorEx.h"
 #include "editor/PanelAudition.h"
 #include "editor/PanelDeviceEditor.h"
 #include "editor/PanelFreqGraph.h"
@@ -45,7 +47,8 @@ namespace
 } // namespace
 
 KestrixDialog::KestrixDialog()
-    : isStandalone (juce::JUCEApplicationBase::isStandaloneApp())
+    : SessonControlHandler (nullptr),
+      isStandalone (juce::JUCEApplicationBase::isStandaloneApp())
 {
     if (isStandalone)
         appContext = AppContext::findApplicationContext();
@@ -61,7 +64,8 @@ KestrixDialog::KestrixDialog()
 }
 
 KestrixDialog::KestrixDialog (AppContext& sharedContext)
-    : isStandalone (sharedContext.isStandalone),
+    : SessonControlHandler (&sharedContext),
+      isStandalone (sharedContext.isStandalone),
       appContext (&sharedContext)
 {
     construct();
@@ -70,6 +74,7 @@ KestrixDialog::KestrixDialog (AppContext& sharedContext)
 void KestrixDialog::construct()
 {
     deviceVersion.model = 254;
+    SessonControlHandler::appContext = appContext;
 
     auto& context = *appContext;
     context.commandTarget->setAppContext (appContext);
@@ -144,6 +149,8 @@ KestrixDialog::~KestrixDialog()
     timeGraphPanel.reset();
     picker.reset();
     bubbleMessage.reset();
+    for (auto& strip : slots)
+        strip.reset(); // before the context whose Voxset manager they listen to
     menuBar.reset();
     menuBarModel.reset();
     autoUpdate.reset();
@@ -198,6 +205,17 @@ void KestrixDialog::buildChildren()
     copyFileNameDlg = std::make_unique<CopyFileNameToIRDlg> (context);
     copyFileNameDlg->buildFromSkin();
     copyFileNameDlg->startTimer (100);
+
+    for (int i = 0; i < numSlotStrips; ++i)
+    {
+        auto& strip = slots[(size_t) i];
+        strip = std::make_unique<IRSlotComponent> (i, appContext, "IRSlotComponent");
+        strip->setBounds (309 + IRSlotComponent::stripWidth * i, 46, IRSlotComponent::stripWidth,
+                          IRSlotComponent::stripHeight);
+        addAndMakeVisible (*strip);
+        strip->rebuildPackMenus();
+        strip->restoreFromSession();
+    }
 
     auto addPanel = [this] (auto& panel) {
         panel->setAlwaysOnTop (true);
@@ -262,6 +280,10 @@ void KestrixDialog::tick()
         requestPanel (scheduledPanelId);
     }
 
+    for (auto& strip : slots)
+        if (strip != nullptr)
+            strip->refreshControls();
+
     if (processor == nullptr)
         return;
 
@@ -296,6 +318,11 @@ bool KestrixDialog::loadApplicationResources (const void* archiveData, size_t ar
     DBG ("Built-in skin: " << message);
     PromptService::get().showAlert (PromptService::Icon::warning, "Kestrix 4", "Unable to load application resources.");
     return false;
+}
+
+IRSlotComponent* KestrixDialog::getSlotStrip (int slot) const
+{
+    return juce::isPositiveAndBelow (slot, numSlotStrips) ? slots[(size_t) slot].get() : nullptr;
 }
 
 void KestrixDialog::managerJobChanged (const int&, bool) {}

@@ -10,6 +10,7 @@
 #include "device/models/DeviceModelInfo.h"
 #include "dynamic_cabinets/Manager.h"
 #include "editor/DeviceCabList.h"
+#include "editor/SessonControlHandler.h"
 #include "tools/IrCaptureDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,6 +24,7 @@ namespace kx
 {
 class AppContext;
 class IRMixThread;
+class IRSlotComponent;
 class KestrixPanel;
 class KXAutoUpdate;
 class KXAutoUpdateThread;
@@ -45,6 +47,7 @@ class PickerWindowV2;
 class PreferencesContent;
 class RectTextButton;
 class RenameIRDlg;
+class TextEditorEx;
 class WelcomeScreen;
 class Z3BubbleMessage;
 class Z3GraphCtrl;
@@ -65,6 +68,7 @@ class KestrixDialog : public juce::Component,
                       public juce::TextEditor::Listener,
                       private juce::AsyncUpdater,
                       public kxDeviceComm::Listener,
+                      public SessonControlHandler,
                       public FluxaCapture::Manager::Listener,
                       public IrCaptureDialog::Listener
 {
@@ -106,6 +110,10 @@ public:
 
     AppContext* getAppContext() const noexcept { return appContext; }
     IRMixThread& getMixThread() noexcept { return *mixThread; }
+
+    static constexpr int numSlotStrips = 4;
+    /** The strip of mixing slot 0..3. */
+    IRSlotComponent* getSlotStrip (int slot) const;
 
     /** The processor fed by the timer; set by the processor right after creating the dialog. */
     void setProcessor (Kestrix4AudioProcessor* owner) noexcept { processor = owner; }
@@ -200,6 +208,10 @@ public:
     juce::TextEditor* getReleaseNotesEditor() const noexcept { return releaseNotesEditor.get(); }
 
     //==============================================================================
+    /** The dialog's own knobs that knob tracking and the mouse wheel apply to. */
+    void collectControls (juce::Array<BVSRotaryKnob*>& controls) override;
+
+    //==============================================================================
     // Pointer
 
     /** Places the value bubble over the knob and shows it after 250 ms, or hides it then. */
@@ -234,7 +246,7 @@ private:
     void buildAboutBox (const juce::XmlElement& section);
     void readCabPickerIcons (const juce::XmlElement& section);
     void resetSessionState();
-    juce::Array<juce::Component*> getControlSettingsHandlers() const;
+    juce::Array<SessonControlHandler*> getControlSettingsHandlers();
     bool invokeCommand (int commandId);
     void launchToolWindow (juce::DialogWindow::LaunchOptions& options, juce::Component* content,
                            const juce::String& title, juce::Colour background, bool escapeCloses);
@@ -330,12 +342,12 @@ private:
     std::unique_ptr<RectTextButton> btnViewMain, btnViewZoom, btnViewAlign;
     std::unique_ptr<Z3RotaryKnob> knobMasterLevel;
     std::unique_ptr<BVSProgressBar> progressBar;
-    std::unique_ptr<juce::TextEditor> editSessionName, editSessionNotes;
+    std::unique_ptr<TextEditorEx> editSessionName, editSessionNotes;
     std::unique_ptr<BVSDrawableButton> btnInfoSave;
     std::unique_ptr<BVSLabelComponent> labelSaveExport;
     std::unique_ptr<BVSDrawableButton> btnInfoSaveExport;
     std::unique_ptr<BVSLabelComponent> labelIRName;
-    std::unique_ptr<juce::TextEditor> editIRName;
+    std::unique_ptr<TextEditorEx> editIRName;
     std::unique_ptr<BVSLabelComponent> labelProcess;
     std::unique_ptr<RectTextButton> ddProcessFormat, ddProcessMode;
     std::unique_ptr<BVSLabelComponent> labelAudition;
@@ -346,6 +358,8 @@ private:
     std::unique_ptr<BVSLabelComponent> labelSave;
     std::unique_ptr<BVSLine> lineSaveL, lineSaveR;
     std::unique_ptr<RectTextButton> btnSendFiles, btnSaveFiles;
+
+    std::array<std::unique_ptr<IRSlotComponent>, numSlotStrips> slots;
 
     std::unique_ptr<BVSLabelComponent> labelImgTime;
     std::unique_ptr<Z3GraphCtrl> graphTime;

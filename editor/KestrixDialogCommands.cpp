@@ -4,7 +4,10 @@
 // shutdown of the device link.
 #include "editor/KestrixDialog.h"
 
+#include "editor/TextEditorEx.h"
+
 #include "device/link/MidiProcessing.h"
+#include "editor/IRSlotComponent.h"
 #include "editor/PanelAudition.h"
 #include "editor/PanelFreqGraph.h"
 #include "editor/PanelTimeGraph.h"
@@ -20,6 +23,7 @@
 #include "skin/buttons/RectTextButton.h"
 #include "skin/core/SkinManager.h"
 #include "skin/overlays/PausedCommContent.h"
+#include "skin/values/Z3RotaryKnob.h"
 #include "tools/ConversionToolDlg.h"
 #include "tools/CopyFileNameToIRDlg.h"
 
@@ -115,11 +119,46 @@ void KestrixDialog::setBackgroundShade (int index)
         preferencesContent->setBackgroundImage (backgroundImage);
 }
 
-void KestrixDialog::applyMouseWheelSetting() {}
+juce::Array<SessonControlHandler*> KestrixDialog::getControlSettingsHandlers()
+{
+    juce::Array<SessonControlHandler*> handlers { this };
+    for (auto* panel : { static_cast<juce::Component*> (timeGraphPanel.get()),
+                         static_cast<juce::Component*> (freqGraphPanel.get()),
+                         static_cast<juce::Component*> (irCaptureDialog.get()) })
+        if (auto* handler = dynamic_cast<SessonControlHandler*> (panel))
+            handlers.add (handler);
+    for (auto& strip : slots)
+        if (strip != nullptr)
+            handlers.add (strip.get());
+    return handlers;
+}
 
-void KestrixDialog::applyKnobModeSetting() {}
+void KestrixDialog::collectControls (juce::Array<BVSRotaryKnob*>& controls)
+{
+    for (auto* knob : { knobHPF.get(), knobLPF.get() })
+        if (knob != nullptr)
+            controls.add (knob);
+}
 
-void KestrixDialog::applyUnitsSetting() {}
+void KestrixDialog::applyMouseWheelSetting()
+{
+    const int mode = appContext->settings != nullptr ? appContext->settings->MOUSE_SCROLLING : 1;
+    for (auto* handler : getControlSettingsHandlers())
+        handler->applyMouseWheelMode (mode);
+}
+
+void KestrixDialog::applyKnobModeSetting()
+{
+    const int mode = appContext->settings != nullptr ? appContext->settings->KNOB_TRACKING : 1;
+    for (auto* handler : getControlSettingsHandlers())
+        handler->applyKnobMode (mode);
+}
+
+void KestrixDialog::applyUnitsSetting()
+{
+    for (auto* handler : getControlSettingsHandlers())
+        handler->unitsChanged();
+}
 
 void KestrixDialog::applyTimeViewSetting()
 {

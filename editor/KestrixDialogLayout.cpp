@@ -2,6 +2,8 @@
 // "AboutBox" and "CabPickerIcons" sections.
 #include "editor/KestrixDialog.h"
 
+#include "editor/SlotControlBuilders.h"
+#include "editor/TextEditorEx.h"
 #include "engine/SystemOpener.h"
 #include "engine/context/AppContext.h"
 #include "shell/KXCommandTarget.h"
@@ -154,10 +156,15 @@ void KestrixDialog::buildDialogWidget (const juce::String& name, const juce::Xml
         if (place (control, true, true, frame))
             control->addMouseListener (this, true);
     };
-    auto textEditor = [&] (std::unique_ptr<juce::TextEditor>& editor) {
-        editor.reset (createTextEditorFromSkin (skin, &w, name));
+    auto textEditor = [&] (std::unique_ptr<TextEditorEx>& editor) {
+        TextEditorProperties properties;
+        readTextEditorProperties (skin, &w, properties);
+        editor = skin != nullptr ? createTextEditorEx (properties) : nullptr;
         if (place (editor, true, false))
+        {
+            editor->setName (name);
             editor->addListener (this);
+        }
     };
 
     if (name == "imgBackground")
@@ -281,12 +288,7 @@ void KestrixDialog::buildDialogWidget (const juce::String& name, const juce::Xml
         textButton (button, true, false);
         const int command = name == "btnViewMain" ? 43 : name == "btnViewZoom" ? 45 : 44;
         if (button != nullptr)
-        {
-            juce::String keys;
-            appContext->commandTarget->getKeyPressText (command, keys);
-            if (keys.isNotEmpty())
-                button->setTooltip (button->getTooltip() + " " + keys);
-        }
+            appendShortcutToTooltip (button.get(), command);
     }
     else if (name == "ddProcessFormat" || name == "ddProcessMode")
     {

@@ -3,6 +3,8 @@
 // value in the bubble.
 #include "editor/KestrixDialog.h"
 
+#include "editor/TextEditorEx.h"
+
 #include "skin/graphs/Z3GraphCtrl.h"
 #include "skin/overlays/ParamValueBubble.h"
 #include "skin/shapes/BVSLabelComponent.h"

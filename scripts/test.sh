@@ -33,7 +33,7 @@ cmake --build "$dir" -j "$jobs"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 cd "$dir"
-HOME="$home" xvfb-run -a -s "-screen 0 1280x800x24" \
+HOME="$home" xvfb-run -a -s "-screen 0 1600x1000x24" \
     ctest --output-on-failure --timeout 600 -j "$jobs" "${selection[@]}"
 
 # A picture of the real standalone window, for people to look at.

@@ -115,6 +115,8 @@ public:
     bool isEditable() const noexcept { return editable; }
     void setWheelEnabled (bool enabled);
     void setWheelReversed (bool reversed);
+    bool isWheelEnabled() const noexcept { return wheelEnabled; }
+    bool isWheelReversed() const noexcept { return wheelReversed; }
 
     /** Whether the control shows a modifier state, and that state; stateChanged on a change. */
     void setModifier (bool present, bool on);

@@ -86,9 +86,9 @@ void readTextEditorProperties (const SkinManager* skin, const juce::XmlElement* 
     out.justification = readJustification (*widget, "textJustify", juce::Justification::topLeft).getFlags();
 }
 
-juce::TextEditor* buildTextEditor (const TextEditorProperties& p)
+void applyTextEditorProperties (juce::TextEditor& target, const TextEditorProperties& p)
 {
-    auto* editor = new juce::TextEditor ({}, 0);
+    auto* editor = &target;
     editor->setMultiLine (p.multiline, p.multiline);
     editor->setCaretVisible (p.caretVisible);
     editor->setReadOnly (p.readOnly);
@@ -117,6 +117,12 @@ juce::TextEditor* buildTextEditor (const TextEditorProperties& p)
     applyColour (*editor, p.colorBoxOutline, { juce::TextEditor::outlineColourId });
     applyColour (*editor, p.colorFocusOutline, { juce::TextEditor::focusedOutlineColourId });
     applyColour (*editor, p.colorBoxShadow, { juce::TextEditor::shadowColourId });
+}
+
+juce::TextEditor* buildTextEditor (const TextEditorProperties& p)
+{
+    auto* editor = new juce::TextEditor ({}, 0);
+    applyTextEditorProperties (*editor, p);
     return editor;
 }
 

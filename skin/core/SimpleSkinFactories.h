@@ -34,6 +34,8 @@ juce::HyperlinkButton* createHyperlinkFromSkin (const SkinManager* skin, const j
 /** Leaves out alone without a skin manager or widget. */
 void readTextEditorProperties (const SkinManager* skin, const juce::XmlElement* widget, TextEditorProperties& out);
 juce::TextEditor* buildTextEditor (const TextEditorProperties& properties);
+/** What buildTextEditor sets, on an editor the caller made (of a subclass, say). */
+void applyTextEditorProperties (juce::TextEditor& editor, const TextEditorProperties& properties);
 juce::TextEditor* createTextEditorFromSkin (const SkinManager* skin, const juce::XmlElement* widget,
                                             const juce::String& name);
 

@@ -1,5 +1,8 @@
 #include "skin/values/LevelSlider.h"
 
+#include "skin/values/SessionControlMappings.h"
+#include "skin/values/ZentorReadout.h"
+
 namespace kx
 {
 juce::Rectangle<float> LevelSlider::LnF::getBarRectangle() const noexcept
@@ -60,5 +63,39 @@ void LevelSlider::enablementChanged()
     const auto alpha = isEnabled() ? 1.0f : 0.6f;
     if (getAlpha() != alpha)
         setAlpha (alpha);
+}
+
+void LevelSlider::paint (juce::Graphics& g)
+{
+    const auto d = getNormalisedValue();
+    lnf->barTo = d;
+
+    const auto& track = lnf->trackRect;
+    if (headDrawable != nullptr)
+    {
+        // The head's centre runs from a quarter head height below the track's top (d = 1)
+        // to a quarter head height above its bottom (d = 0).
+        const auto headW = (float) headRect.getWidth(), headH = (float) headRect.getHeight();
+        const auto x = track.getX() + track.getWidth() / 2.0f - headW / 2.0f;
+        const auto y = (track.getHeight() - headH / 2.0f) * (1.0f - d) + headH / 4.0f + track.getY() - headH / 2.0f;
+        headRect.setPosition (juce::roundToInt (x), juce::roundToInt (y));
+    }
+
+    if (backgroundDrawable != nullptr)
+        backgroundDrawable->drawWithin (g, backgroundRect.toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
+    juce::Slider::paint (g);
+    if (headDrawable != nullptr)
+        headDrawable->drawWithin (g, headRect.toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
+}
+
+void LevelSlider::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    auto* typed = dynamic_cast<ZentorReadout*> (readout.get());
+    if (typed == nullptr || source != static_cast<juce::ChangeBroadcaster*> (typed)
+        || typed->getLastEventCode() != ControlEvent::valueTyped)
+        return;
+
+    const auto top = juce::jmax (getMaximum(), getMinimum());
+    setValue ((double) mapping::levelToPosition ((double) typed->getFloatValue()) * top, juce::sendNotificationSync);
 }
 } // namespace kx

@@ -44,14 +44,20 @@ public:
 
     void mouseDown (const juce::MouseEvent& event) override;
     void enablementChanged() override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { repaint(); }
+
+    /** Moves the head to the value, then draws the background, the level bar and the head. */
+    void paint (juce::Graphics& g) override;
+
+    /** A level typed into the readout (in dB) moves the fader there and tells the slider's
+        listeners at once, which store it and rewrite the readout. */
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     std::unique_ptr<juce::Drawable> backgroundDrawable;
     juce::Rectangle<int> backgroundRect; // presses count only inside it (when not empty)
     std::unique_ptr<juce::Drawable> headDrawable;
     juce::Rectangle<int> headRect;
     std::unique_ptr<BVSLabelComponent> label;
-    std::unique_ptr<juce::Component> readout;
+    std::unique_ptr<juce::Component> readout; // a ZentorReadout when the skin gives one
 
 private:
     std::unique_ptr<LnF> lnf;

@@ -37,6 +37,8 @@ public:
     float getArcEndAngle() const noexcept { return arcEndAngle; }
     juce::Rectangle<float> getArcBounds() const noexcept { return arcBounds; }
     float getArcWidth() const noexcept { return arcWidth; }
+    juce::Colour getArcValueColour() const noexcept { return arcValueColour; }
+    juce::Colour getArcTrackColour() const noexcept { return arcTrackColour; }
 
     /** The arc from a to b (radians clockwise from 12 o'clock) on the circle the arcs share:
         centred in the arc bounds, radius (bounds width - arc width) / 2. */

@@ -74,7 +74,9 @@ void ZentorReadout::setValueText (const juce::String& text)
         return;
 
     auto shown = text;
-    if (shown.isNotEmpty() && unitName.isNotEmpty())
+    // A word without a digit ("MUTE") may stand alone, without the unit.
+    const bool word = unitOnNumbersOnly && text.retainCharacters ("0123456789").isEmpty();
+    if (shown.isNotEmpty() && unitName.isNotEmpty() && ! word)
     {
         if (unitId == 14)
             shown = shown.replace (unitName, {}).trim();

@@ -55,6 +55,8 @@ public:
     void setStroke (float width, juce::uint32 colour, juce::uint32 hoverColour);
     void setCharMask (bool use, int index, float alpha) noexcept;
     void setNumericMode (bool numeric) noexcept { numericMode = numeric; }
+    /** With this set, a shown text that holds no digit gets no unit word ("MUTE", not "MUTE dB"). */
+    void setUnitOnNumbersOnly (bool numbersOnly) noexcept { unitOnNumbersOnly = numbersOnly; }
     void setEditOnClick (bool editOnClickFlag) noexcept { editOnClick = editOnClickFlag; }
     void setAutoHide (bool hide) noexcept { autoHide = hide; }
     bool getAutoHide() const noexcept { return autoHide; }
@@ -121,6 +123,7 @@ private:
     juce::Rectangle<int> textRect;
     juce::Rectangle<int> editorBounds;
     bool numericMode = false;
+    bool unitOnNumbersOnly = false;
     bool checkInput = false;
     bool allowDecimal = true;
     bool allowSign = false;

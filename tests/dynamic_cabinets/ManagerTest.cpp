@@ -193,6 +193,9 @@ TEST (VoxsetManagerThreads, StartingCallsAreRefusedWhileAJobRuns)
     ASSERT_TRUE (manager.reached.wait (5000));
     EXPECT_EQ (manager.getStatusText(), "Scanning Voxsets: P");
     EXPECT_EQ (manager.findMicSession ({}), -1);
+    int index = 7;
+    EXPECT_FALSE (manager.tryFindMicSession ({}, index)); // busy, not absent
+    EXPECT_EQ (index, 7);
     int preset;
     EXPECT_FALSE (manager.getSessionPreset (0, preset));
     PositionRequest request;
@@ -205,6 +208,8 @@ TEST (VoxsetManagerThreads, StartingCallsAreRefusedWhileAJobRuns)
     EXPECT_EQ (manager.getStatusText(), "");
     EXPECT_EQ (log.get(), juce::StringArray ({ "1+", "1-" }));
     EXPECT_EQ (manager.getVoxsetCount(), 1);
+    EXPECT_TRUE (manager.tryFindMicSession ({}, index));
+    EXPECT_EQ (index, -1);
     manager.removeListener (&log);
 }
 

@@ -21,7 +21,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempHome.h"
-#include "tests/support/XErrors.h"
+#include "tests/support/ToleratedXErrors.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // sizes, the state, and the editor.
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempHome.h"
-#include "tests/support/XErrors.h"
+#include "tests/support/ToleratedXErrors.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>

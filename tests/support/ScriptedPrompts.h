@@ -21,9 +21,19 @@ public:
     ScriptedPrompts() { PromptService::set (this); }
     ~ScriptedPrompts() override { PromptService::set (nullptr); }
 
+    /** One entry of a shown menu; a separator has only its flag set. */
+    struct MenuEntry
+    {
+        int id = 0;
+        juce::String text;
+        bool ticked = false, separator = false;
+    };
+
     std::vector<Shown> alerts, questions;
     std::vector<FileRequest> fileRequests;
     int menusShown = 0;
+    std::vector<MenuEntry> lastMenu; // the entries of the menu shown last
+    juce::Component* lastMenuTarget = nullptr;
 
     std::deque<int> questionAnswers;
     std::deque<juce::Array<juce::File>> fileAnswers;
@@ -47,9 +57,16 @@ public:
         return pop (fileAnswers, juce::Array<juce::File>());
     }
 
-    int showMenu (juce::PopupMenu&, const juce::PopupMenu::Options&) override
+    int showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override
     {
         ++menusShown;
+        lastMenu.clear();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            lastMenu.push_back ({ item.itemID, item.text, item.isTicked, item.isSeparator });
+        }
+        lastMenuTarget = options.getTargetComponent();
         return pop (menuAnswers, 0);
     }
 

@@ -37,6 +37,11 @@ const std::map<juce::String, juce::StringArray> requiredSections = {
     { "BubbleMsgProps", {} },
     { "AboutBox", { "labelLogo", "labelVersion", "labelCopyright", "btnUrl", "btnClose" } },
     { "CabPickerIcons", {} },
+    { "IRSlotComponent", { "labelImgTabNumber", "ddVoxset", "labelIR", "editIR", "btnBrowse", "btnRemove",
+                           "labelSpeaker", "ddSpeaker", "labelMicrophone", "ddMicrophone", "imageSpeaker",
+                           "imageMicrophone", "fluxaMicCtrl", "lineControls", "btnInfoLevel", "sliderLevel",
+                           "ddLowSlope", "knobHPF", "ddHighSlope", "knobLPF", "knobSmooth", "btnMute", "btnSolo",
+                           "btnPhase", "btnMore" } },
 };
 
 /** Sections whose own colour attributes are read as plain hexadecimal, without names. */

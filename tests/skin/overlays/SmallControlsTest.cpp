@@ -60,6 +60,7 @@ TEST (LevelSlider, BarLiesBetweenTheTwoProportionsOfTheTrack)
     slider.setSliderStyle (juce::Slider::LinearVertical);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     slider.setBounds (0, 0, 30, 130);
+    slider.setValue (0.8 * slider.getMaximum()); // painting takes the bar's end from the value
     const auto image = paintToImage (slider);
     EXPECT_EQ (image.getPixelAt (14, 55).getARGB(), 0xFFFF0000u);
     EXPECT_EQ (maxAlpha (image, { 0, 0, 30, 39 }), 0);

@@ -4,8 +4,9 @@
 
 namespace kx::test
 {
-/** Hosts install an X error handler. Without one Xlib ends the process at the first error,
-    and a display without a window manager refuses some of the properties a new window gets. */
+/** Installs an X error handler that ignores the errors, as hosts and applications do. Without
+    one Xlib ends the process at the first error, and a display without a window manager
+    refuses some of the properties a new window gets. */
 inline void tolerateXErrors()
 {
     using Handler = int (*) (void* display, void* event);
