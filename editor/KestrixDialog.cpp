@@ -1,22 +1,54 @@
 #include "editor/KestrixDialog.h"
 
 #include "KestrixSkinData.h"
+#include "device/link/MidiProcessing.h"
 #include "editor/IRSlotComponent.h"
+#include "editor/TextEditorEx.h"
+#include "editor/PanelAudition.h"
+#include "editor/PanelDeviceEditor.h"
+#include "editor/PanelFreqGraph.h"
+#include "editor/PanelTimeGraph.h"
+#include "editor/PickerWindowV2.h"
+#include "editor/PreferencesContent.h"
+#include "editor/RenameIRDlg.h"
+#include "editor/WelcomeScreen.h"
 #include "engine/PromptService.h"
 #include "engine/context/AppContext.h"
 #include "engine/mix/IRMixThread.h"
 #include "engine/processor/Kestrix4AudioProcessor.h"
+#include "engine/session/SessionModel.h"
+#include "engine/settings/GlobalSettings.h"
+#include "shell/KXCommandTarget.h"
+#include "shell/KXMenuBarModel.h"
+#include "shell/update/KXAutoUpdate.h"
+#include "shell/update/KXAutoUpdateThread.h"
+#include "skin/buttons/BVSDrawableButton.h"
+#include "skin/buttons/BVSPaintedButton.h"
+#include "skin/buttons/RectTextButton.h"
 #include "skin/core/SkinManager.h"
+#include "skin/graphs/Z3GraphCtrl.h"
+#include "skin/lookandfeel/KXLookAndFeel.h"
+#include "skin/overlays/BVSProgressBar.h"
+#include "skin/overlays/ParamValueBubble.h"
+#include "skin/overlays/PausedCommContent.h"
+#include "skin/overlays/Z3BubbleMessage.h"
+#include "skin/shapes/BVSLabelComponent.h"
+#include "skin/shapes/BVSLine.h"
+#include "skin/values/Z3RotaryKnob.h"
+#include "tools/ConversionToolDlg.h"
+#include "tools/CopyFileNameToIRDlg.h"
 
 namespace kx
 {
 namespace
 {
-    constexpr int mixThreadStopTimeOutMs = 5000;
-}
+    constexpr int threadStopTimeOutMs = 5000;
+    constexpr int bubbleMessageMaxWidth = 768;
+} // namespace
 
 KestrixDialog::KestrixDialog()
-    : isStandalone (juce::JUCEApplicationBase::isStandaloneApp())
+    : SessonControlHandler (nullptr),
+      isStandalone (juce::JUCEApplicationBase::isStandaloneApp())
 {
     if (isStandalone)
         appContext = AppContext::findApplicationContext();
@@ -26,26 +58,157 @@ KestrixDialog::KestrixDialog()
     {
         ownedContext = std::make_unique<AppContext> (isStandalone);
         appContext = ownedContext.get();
+        ownsAppContext = true;
     }
-    start();
+    construct();
 }
 
 KestrixDialog::KestrixDialog (AppContext& sharedContext)
-    : isStandalone (sharedContext.isStandalone),
+    : SessonControlHandler (&sharedContext),
+      isStandalone (sharedContext.isStandalone),
       appContext (&sharedContext)
 {
-    start();
+    construct();
 }
 
-void KestrixDialog::start()
+void KestrixDialog::construct()
 {
-    setSize (designWidth, designHeight);
-    if (! appContext->skinManager->isLoaded())
-        loadApplicationResources();
+    deviceVersion.model = 254;
+    SessonControlHandler::appContext = appContext;
+
+    auto& context = *appContext;
+    context.commandTarget->setAppContext (appContext);
+    if (context.fluxaManager != nullptr)
+        context.fluxaManager->addListener (this);
+
+    // The command keys work while the dialog or one of its children has the focus.
+    if (auto* keyMappings = context.commandManager.getKeyMappings())
+    {
+        keyMappings->resetToDefaultMappings();
+        addKeyListener (keyMappings);
+    }
+
+    mixThread = std::make_unique<IRMixThread> (*context.sessionModel);
+    mixThread->startThread();
+
+    if (isStandalone)
+    {
+        deviceLock = std::make_unique<DeviceInUseLock>();
+        for (kxDevice* device : std::initializer_list<kxDevice*> { &zentorIIIDevice, &trel3Device, &trel9Device,
+                                                                   &pell4Device, &ostra4Device })
+        {
+            device->setContext (appContext);
+            addDevice (device);
+        }
+    }
+    else
+    {
+        // A plug-in has no hardware: the session is heard through the host at once.
+        mixThread->setAuditionState ({ true, false });
+    }
+
+    tickState.fluxaScanRequested = true;
+    resetSessionState();
+
+    startTimer (tickIntervalMs);
+    buildChildren();
+
+    if (isStandalone)
+        startUpdateCheck();
+}
+
+KestrixDialog::~KestrixDialog()
+{
+    if (appContext != nullptr && appContext->fluxaManager != nullptr)
+        appContext->fluxaManager->removeListener (this);
+
+    mixThread->stopThread (threadStopTimeOutMs);
+
+    if (deviceLock != nullptr)
+        releaseDeviceLock (*deviceLock);
+    deviceLock.reset();
+
+    deviceCabList.clear();
+    stopTimer();
+    closeLaunchedWindows();
+
+    if (irCaptureDialog != nullptr)
+        irCaptureDialog->removeListener (this);
+
+    // A plug-in's look-and-feel dies with its context; nothing may keep pointing at it.
+    if (! isStandalone)
+        setLookAndFeel (nullptr);
+
+    // Children go before the members they may reach; the panels before the widgets.
+    pauseOverlay.reset();
+    welcomeScreen.reset();
+    irCaptureDialog.reset();
+    auditionPanel.reset();
+    deviceEditorPanel.reset();
+    freqGraphPanel.reset();
+    timeGraphPanel.reset();
+    picker.reset();
+    bubbleMessage.reset();
+    for (auto& strip : slots)
+        strip.reset(); // before the context whose Voxset manager they listen to
+    menuBar.reset();
+    menuBarModel.reset();
+    autoUpdate.reset();
+    updateThread.reset(); // waits for a check still running
+    mixThread.reset();
+}
+
+void KestrixDialog::resetSessionState()
+{
+    if (appContext->sessionModel == nullptr)
+        return;
+    sessionFile.clear();
+    appContext->sessionModel->reset (true);
+    --lastMixGeneration;
+}
+
+void KestrixDialog::buildChildren()
+{
+    if (childrenBuilt)
+        return;
+    childrenBuilt = true;
+
+    auto& context = *appContext;
+    if (loadApplicationResources() && context.lookAndFeel != nullptr && context.skinManager != nullptr)
+    {
+        context.lookAndFeel->applySkin (context.skinManager.get());
+        // The standalone program has one look for every window. A plug-in's look lives only
+        // as long as its instance, so it styles this dialog alone and never the desktop.
+        if (isStandalone)
+            juce::LookAndFeel::setDefaultLookAndFeel (context.lookAndFeel.get());
+        else
+            setLookAndFeel (context.lookAndFeel.get());
+    }
+
+    setBounds (getX(), getY(), designWidth, designHeight);
+    setWantsKeyboardFocus (true);
+
+    buildLayoutFromSkin();
+
+    menuBarModel = std::make_unique<KXMenuBarModel> (appContext);
+    menuBar = std::make_unique<juce::MenuBarComponent> (menuBarModel.get());
+    menuBar->setBounds (context.lookAndFeel != nullptr ? context.lookAndFeel->getMenuBarBounds() : juce::Rectangle<int>());
+    addAndMakeVisible (*menuBar);
+
+    bubbleMessage = std::make_unique<Z3BubbleMessage>();
+    bubbleMessage->setMaxWidth ((float) bubbleMessageMaxWidth);
+    addChildComponent (*bubbleMessage);
+
+    preferencesContent = std::make_unique<PreferencesContent> (context);
+    conversionToolDlg = std::make_unique<ConversionToolDlg> (context);
+    renameIrDlg = std::make_unique<RenameIRDlg> (context);
+    copyFileNameDlg = std::make_unique<CopyFileNameToIRDlg> (context);
+    copyFileNameDlg->buildFromSkin();
+    copyFileNameDlg->startTimer (100);
 
     for (int i = 0; i < numSlotStrips; ++i)
     {
-        auto& strip = slotStrips[(size_t) i];
+        auto& strip = slots[(size_t) i];
         strip = std::make_unique<IRSlotComponent> (i, appContext, "IRSlotComponent");
         strip->setBounds (309 + IRSlotComponent::stripWidth * i, 46, IRSlotComponent::stripWidth,
                           IRSlotComponent::stripHeight);
@@ -54,25 +217,72 @@ void KestrixDialog::start()
         strip->restoreFromSession();
     }
 
-    mixThread = std::make_unique<IRMixThread> (*appContext->sessionModel);
-    mixThread->startThread();
-    startTimer (tickIntervalMs);
+    auto addPanel = [this] (auto& panel) {
+        panel->setAlwaysOnTop (true);
+        addChildComponent (*panel);
+    };
+    timeGraphPanel = std::make_unique<PanelTimeGraph> (context);
+    addPanel (timeGraphPanel);
+    freqGraphPanel = std::make_unique<PanelFreqGraph> (context);
+    addPanel (freqGraphPanel);
+    welcomeScreen = std::make_unique<WelcomeScreen> (context);
+    welcomeScreen->setBounds (welcomeScreen->getX(), welcomeScreen->getY(), designWidth, designHeight);
+    welcomeScreen->buildFromSkin();
+    addPanel (welcomeScreen);
+    auditionPanel = std::make_unique<PanelAudition> (context);
+    addPanel (auditionPanel);
+    deviceEditorPanel = std::make_unique<PanelDeviceEditor> (context);
+    addPanel (deviceEditorPanel);
+    irCaptureDialog = std::make_unique<IrCaptureDialog> (context);
+    irCaptureDialog->addListener (this);
+    addPanel (irCaptureDialog);
+
+    pauseOverlay = std::make_unique<PausedCommContent> (
+        context.skinManager.get(), "Communications paused.\nClick to resume...",
+        "The PAUSE function completely stops this editor from interacting with your connected Brelvin Audio product.");
+    pauseOverlay->setAlwaysOnTop (true);
+    pauseOverlay->setCommandManager (&context.commandManager);
+    addChildComponent (*pauseOverlay);
+
+    picker = std::make_unique<PickerWindowV2> (nullptr, 0, context);
+    picker->setAlwaysOnTop (true);
+    addChildComponent (*picker);
+
+    applyKnobModeSetting();
+    applyMouseWheelSetting();
+
+    tickState.scheduledPanelPending = true;
+    scheduledPanelId = mainView;
+    if (context.settings != nullptr)
+    {
+        setBackgroundShade (context.settings->BACKGROUND_INDEX);
+        if (context.settings->GETTING_STARTED)
+            scheduledPanelId = welcomePanel;
+    }
 }
 
-KestrixDialog::~KestrixDialog()
+void KestrixDialog::addDevice (kxDevice* device)
 {
-    stopTimer();
-    mixThread->stopThread (mixThreadStopTimeOutMs);
-    mixThread.reset();
-    for (auto& strip : slotStrips)
-        strip.reset(); // before the context whose manager they listen to
-    ownedContext.reset();
+    if (device == nullptr)
+        return;
+    devices.add (device);
+    portEntries.addArray (device->getModels());
+    if (device->usesSerialPort() && appContext->midiProcessing != nullptr)
+        appContext->midiProcessing->enableSerialPorts();
 }
 
 void KestrixDialog::tick()
 {
-    for (auto& strip : slotStrips)
-        strip->refreshControls();
+    // The first panel waits until the dialog is on screen, so it can take the focus.
+    if (tickState.scheduledPanelPending && isShowing())
+    {
+        tickState.scheduledPanelPending = false;
+        requestPanel (scheduledPanelId);
+    }
+
+    for (auto& strip : slots)
+        if (strip != nullptr)
+            strip->refreshControls();
 
     if (processor == nullptr)
         return;
@@ -81,18 +291,13 @@ void KestrixDialog::tick()
     bool busy = false;
     const bool valid = mixThread->isMixValid (busy);
     if (! busy)
-        mixExists = valid;
+        tickState.mixValid = valid;
 
     juce::MemoryBlock output;
-    if (mixExists && mixThread->takeOutputIR (output))
+    if (tickState.mixValid && mixThread->takeOutputIR (output))
         processor->loadMixedIR (static_cast<const double*> (output.getData()), (int) (output.getSize() / sizeof (double)));
 
-    processor->setMuted (! (mixExists && audition.auditionOn));
-}
-
-IRSlotComponent* KestrixDialog::getSlotStrip (int slot) const
-{
-    return juce::isPositiveAndBelow (slot, numSlotStrips) ? slotStrips[(size_t) slot].get() : nullptr;
+    processor->setMuted (! (tickState.mixValid && audition.auditionOn));
 }
 
 bool KestrixDialog::loadApplicationResources()
@@ -102,14 +307,72 @@ bool KestrixDialog::loadApplicationResources()
 
 bool KestrixDialog::loadApplicationResources (const void* archiveData, size_t archiveSize)
 {
+    if (appContext->skinManager == nullptr)
+        return true;
+
     const auto message = loadSkinFromArchiveData (*appContext->skinManager, archiveData, archiveSize, skinEngineVersion);
     if (message.isEmpty())
         return true;
 
     // The reason stays in the log; the user only needs to know the look is missing.
     DBG ("Built-in skin: " << message);
-    PromptService::get().showAlert (PromptService::Icon::warning, "Kestrix 4",
-                                    "Unable to load application resources.");
+    PromptService::get().showAlert (PromptService::Icon::warning, "Kestrix 4", "Unable to load application resources.");
     return false;
+}
+
+IRSlotComponent* KestrixDialog::getSlotStrip (int slot) const
+{
+    return juce::isPositiveAndBelow (slot, numSlotStrips) ? slots[(size_t) slot].get() : nullptr;
+}
+
+void KestrixDialog::managerJobChanged (const int&, bool) {}
+
+bool KestrixDialog::invokeCommand (int commandId)
+{
+    return appContext->commandTarget != nullptr && appContext->commandTarget->invokeCommand (commandId);
+}
+
+void KestrixDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (autoUpdate != nullptr && source == static_cast<juce::ChangeBroadcaster*> (autoUpdate.get()))
+    {
+        finishUpdateDownload (autoUpdate->getDownloadResult(), autoUpdate->getDownloadedFile());
+        return;
+    }
+    if (btnClose != nullptr && source == static_cast<juce::ChangeBroadcaster*> (btnClose.get()))
+    {
+        if (btnClose->getLastEventCode() == ControlEvent::buttonPressed)
+            if (auto* window = btnClose->findParentComponentOfClass<juce::DialogWindow>())
+                window->exitModalState (0);
+        return;
+    }
+    if (labelLogo != nullptr && source == static_cast<juce::ChangeBroadcaster*> (labelLogo.get()))
+    {
+        if (labelLogo->getLastEventCode() == ControlEvent::selected)
+            invokeCommand (37);
+        return;
+    }
+}
+
+void KestrixDialog::buttonClicked (juce::Button* button)
+{
+    if (button == nullptr)
+        return;
+    if (button == ddProcessMode.get())
+        chooseProcessingMode();
+    else if (button == ddProcessFormat.get())
+        chooseOutputFormat();
+    else if (button == btnViewMain.get())
+        requestPanel (mainView);
+    else if (button == btnViewZoom.get())
+        requestPanel (frequencyView);
+    else if (button == btnViewAlign.get())
+        requestPanel (timeAlignmentView);
+    else if (button == btnSetup.get())
+        toggleAuditionPanel();
+    else if (button == btnInfoSave.get())
+        appContext->commandTarget->showHelp (0);
+    else if (button == btnInfoSaveExport.get())
+        appContext->commandTarget->showHelp (1);
 }
 } // namespace kx

@@ -1,5 +1,18 @@
 #pragma once
 
+#include "device/block/Ostra4Device.h"
+#include "device/block/Pell4Device.h"
+#include "device/comm/kxDeviceComm.h"
+#include "device/gen3/Trel3Device.h"
+#include "device/gen3/Trel9Device.h"
+#include "device/gen3/ZentorIIIDevice.h"
+#include "device/link/DeviceInUseLock.h"
+#include "device/models/DeviceModelInfo.h"
+#include "dynamic_cabinets/Manager.h"
+#include "editor/DeviceCabList.h"
+#include "editor/SessonControlHandler.h"
+#include "tools/IrCaptureDialog.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -12,12 +25,52 @@ namespace kx
 class AppContext;
 class IRMixThread;
 class IRSlotComponent;
+class KestrixPanel;
+class KXAutoUpdate;
+class KXAutoUpdateThread;
+class KXMenuBarModel;
+class BVSDrawableButton;
+class BVSLabelComponent;
+class BVSLine;
+class BVSPaintedButton;
+class BVSProgressBar;
+class BVSRotaryKnob;
+class ConversionToolDlg;
+class CopyFileNameToIRDlg;
+class ParamValueBubble;
+class PanelAudition;
+class PanelDeviceEditor;
+class PanelFreqGraph;
+class PanelTimeGraph;
+class PausedCommContent;
+class PickerWindowV2;
+class PreferencesContent;
+class RectTextButton;
+class RenameIRDlg;
+class TextEditorEx;
+class WelcomeScreen;
+class Z3BubbleMessage;
+class Z3GraphCtrl;
+class Z3RotaryKnob;
 
-/** The main editor component. The audio processor creates and owns it; it lives as long as
-    the processor, while the host's editor window only shows it. It runs the mix thread over
-    the session and, every 50 ms, hands the processor each newly published mix and its mute
-    state. */
-class KestrixDialog : public juce::Component, private juce::Timer
+/** The main editor: one component of 1536 x 923 that carries the whole user interface,
+    built once from the built-in skin. The audio processor creates and owns it; it lives as
+    long as the processor, while the host's editor window (or the standalone window) only
+    shows and scales it.
+
+    It owns the overlay panels, the tool dialogs, the device objects, the mix thread and a
+    50 ms timer that moves data between them. The main view and at most one overlay panel
+    are on screen; every view change goes through requestPanel. Message thread only. */
+class KestrixDialog : public juce::Component,
+                      private juce::Timer,
+                      public juce::ChangeListener,
+                      public juce::Button::Listener,
+                      public juce::TextEditor::Listener,
+                      private juce::AsyncUpdater,
+                      public kxDeviceComm::Listener,
+                      public SessonControlHandler,
+                      public FluxaCapture::Manager::Listener,
+                      public IrCaptureDialog::Listener
 {
 public:
     /** The expected engine version of the built-in skin's layout. */
@@ -27,6 +80,17 @@ public:
     static constexpr int designHeight = 923;
     static constexpr int tickIntervalMs = 50;
 
+    /** Panel ids of requestPanel. */
+    enum PanelId
+    {
+        mainView = 0,
+        frequencyView = 1,
+        timeAlignmentView = 2,
+        welcomePanel = 3,
+        irCapturePanel = 4,
+        auditionSetupPanel = 6,
+    };
+
     /** Uses the standalone application's context when the application keeps one, otherwise
         (in a plug-in) makes a context of its own that lives as long as this dialog. */
     KestrixDialog();
@@ -34,7 +98,7 @@ public:
     /** Borrows a context that its owner keeps alive for longer than this dialog. */
     explicit KestrixDialog (AppContext& sharedContext);
 
-    /** Stops the timer and the mix thread before the context goes. */
+    /** Stops the timer and the threads before anything they read goes. */
     ~KestrixDialog() override;
 
     /** Loads the built-in skin into the context's skin store, once, before any panel is
@@ -55,24 +119,267 @@ public:
     void setProcessor (Kestrix4AudioProcessor* owner) noexcept { processor = owner; }
     Kestrix4AudioProcessor* getProcessor() const noexcept { return processor; }
 
+    /** Makes the input-mute value refer to the standalone window's one. */
+    void referToInputMute (const juce::Value& value) { inputMuteValue.referTo (value); }
+
     /** Whether this runs in the standalone program rather than in a plug-in. */
     const bool isStandalone;
 
-    /** One timer tick: a newly published mix goes to the processor, and the processor stays
-        muted unless a mix exists and the user auditions it live. Never waits for the mix
-        thread: while its locks are busy, the last answer holds. */
+    /** One timer tick: the scheduled first panel once the dialog is on screen; a newly
+        published mix goes to the processor, and the processor stays muted unless a mix exists
+        and the user auditions it live. Never waits for the mix thread: while its locks are
+        busy, the last answer holds. */
     void tick();
+
+    //==============================================================================
+    // Devices
+
+    /** Registers a device object and its model records (null is ignored); a device on a
+        serial port makes the transport list serial ports too. */
+    void addDevice (kxDevice* device);
+    const juce::Array<kxDevice*>& getDevices() const noexcept { return devices; }
+    const juce::Array<DeviceModelInfo>& getPortEntries() const noexcept { return portEntries; }
+
+    //==============================================================================
+    // Panels
+
+    /** Prepares and carries out a change of view (see PanelId; other ids do nothing). */
+    void requestPanel (int panelId);
+    void showPendingPanel();
+    void hideOverlayPanels();
+    bool isOverlayPanelShowing() const;
+    /** The audition set-up button: hides the visible audition panel, else shows it. */
+    void toggleAuditionPanel();
+
+    int getMainViewId() const noexcept { return mainViewId; }
+    int getShownPanelId() const noexcept { return shownPanelId; }
+    int getScheduledPanelId() const noexcept { return scheduledPanelId; }
+
+    //==============================================================================
+    // Commands and settings
+
+    /** Resizes the editor window to the design size times the scale, clamped to 0..1. */
+    void setEditorScale (double scale);
+    void refuseFullScreen();
+    void applyMouseWheelSetting();
+    void applyKnobModeSetting();
+    void applyUnitsSetting();
+    void applyTimeViewSetting();
+    /** 0 lighter, 1 medium, 2 medium cool, 3 darker; any other value shows as 1. */
+    void setBackgroundShade (int index);
+    juce::Image getBackgroundImage() const { return backgroundImage; }
+
+    void showCopyFileNameDialog();
+    void showRenameIrDialog();
+    void showConversionTool (int mode);
+    void showPreferences();
+
+    void refreshProcessingLabels();
+    void chooseProcessingMode();
+    void chooseOutputFormat();
+
+    /** Shows the text in an alert on a later turn of the message loop. */
+    void postAlert (const juce::String& text);
+    void refreshUserCabs() { tickState.userCabsRead = false; }
+    void refreshPresetNames() { tickState.presetNamesWanted = true; }
+
+    /** The standalone quit: hides the overlays and the pause overlay, pauses the transport
+        and, while its link stays ready, drives the timer until the transport's queue and the
+        pending device requests are empty, at most 5000 ms. */
+    void shutdownDeviceLink();
+    static constexpr juce::uint32 shutdownWaitMs = 5000;
+
+    //==============================================================================
+    // Help
+
+    /** Starts the background check for a newer version, once. */
+    void startUpdateCheck();
+    /** Command 34. Always false. */
+    bool showUpdateCheckResult();
+    void showAboutBox();
+    void showReleaseNotes();
+
+    /** What the end of an update download does, by the updater's download state: 1 (the
+        updater verified the package and wrote it whole) opens the folder that holds it; the
+        download itself is never run. 2 and 3, and a state 1 without its file, tell the user. */
+    void finishUpdateDownload (int downloadState, const juce::File& downloadedFile);
+
+    juce::Component* getAboutBox() const noexcept { return aboutBox.get(); }
+    juce::TextEditor* getReleaseNotesEditor() const noexcept { return releaseNotesEditor.get(); }
+
+    //==============================================================================
+    /** The dialog's own knobs that knob tracking and the mouse wheel apply to. */
+    void collectControls (juce::Array<BVSRotaryKnob*>& controls) override;
+
+    //==============================================================================
+    // Pointer
+
+    /** Places the value bubble over the knob and shows it after 250 ms, or hides it then. */
+    void showParamValueBubble (bool show, juce::Component* component);
+
+    //==============================================================================
+    // juce::Component
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics&) override {}
+    void handleCommandMessage (int commandId) override;
+
+    // Listeners
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void buttonClicked (juce::Button* button) override;
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+    void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;
+    bool captureStatusChanged (const juce::String& text) override;
+    void managerJobChanged (const int& job, bool started) override;
 
 private:
     void timerCallback() override { tick(); }
-    void start();
+    void handleAsyncUpdate() override;
+    void construct();
+    void buildChildren();
+    void buildLayoutFromSkin();
+    void readBubbleMessageProps (const juce::XmlElement& section);
+    void buildDialogWidget (const juce::String& name, const juce::XmlElement& widget);
+    void buildAboutBox (const juce::XmlElement& section);
+    void readCabPickerIcons (const juce::XmlElement& section);
+    void resetSessionState();
+    juce::Array<SessonControlHandler*> getControlSettingsHandlers();
+    bool invokeCommand (int commandId);
+    void launchToolWindow (juce::DialogWindow::LaunchOptions& options, juce::Component* content,
+                           const juce::String& title, juce::Colour background, bool escapeCloses);
+    void launchWindow (juce::DialogWindow::LaunchOptions& options);
+    void closeLaunchedWindows();
 
+    // Declared first so that it goes last: everything below may use the context.
     std::unique_ptr<AppContext> ownedContext; // only in a plug-in
     AppContext* appContext = nullptr;
+    bool ownsAppContext = false;
+    bool childrenBuilt = false;
+    std::unique_ptr<DeviceInUseLock> deviceLock; // standalone only
+    juce::String sessionFile;
     std::unique_ptr<IRMixThread> mixThread;
-    std::array<std::unique_ptr<IRSlotComponent>, numSlotStrips> slotStrips;
     Kestrix4AudioProcessor* processor = nullptr;
-    bool mixExists = false;
+    int lastMixGeneration = 0xFFFF;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    int mainViewId = mainView;
+    int shownPanelId = welcomePanel;
+    kxDevice* selectedDevice = nullptr;
+    int auditionMode = 0;
+    bool hasDeviceVersion = false;
+    DeviceVersionInfo deviceVersion;
+    bool hasDeviceStatus = false;
+    DeviceStatusInfo deviceStatus;
+    bool alertPending = false;
+    juce::String alertText;
+    std::array<juce::String, 4> backgroundImageNames;
+
+    struct TickState
+    {
+        bool userCabsRead = false, presetNamesWanted = false;
+        bool fluxaScanRequested = true;
+        bool scheduledPanelPending = false;
+        bool mixValid = false;
+        bool captureStatusShown = false;
+        juce::String captureStatusText;
+    } tickState;
+    juce::Value inputMuteValue;
+    int scheduledPanelId = mainView;
+
+    KestrixPanel* pendingPanel = nullptr;
+    juce::Array<KestrixPanel*> panelsToHide;
+    int pendingMainViewId = mainView, previousPanelId = welcomePanel, requestedPanelId = welcomePanel;
+
+    juce::Font bubbleFont;
+    float bubbleFontSize = 0.0f;
+    juce::Colour bubbleFontColour, bubbleBackgroundColour;
+    int bubblePopTime = 0;
+
+    juce::DialogWindow::LaunchOptions aboutOptions;
+    std::unique_ptr<juce::Label> aboutBox;
+    std::unique_ptr<BVSLabelComponent> aboutLogo, labelVersion, labelCopyright;
+    std::unique_ptr<juce::HyperlinkButton> btnUrl;
+    std::unique_ptr<BVSPaintedButton> btnClose;
+
+    juce::DialogWindow::LaunchOptions releaseNotesOptions;
+    std::unique_ptr<juce::Component> releaseNotesHolder;
+    std::unique_ptr<juce::TextEditor> releaseNotesEditor;
+
+    ZentorIIIDevice zentorIIIDevice;
+    Trel3Device trel3Device;
+    Trel9Device trel9Device;
+    Pell4Device pell4Device;
+    Ostra4Device ostra4Device;
+    juce::Array<kxDevice*> devices;
+    std::unique_ptr<kxDeviceComm> deviceComm;
+    juce::Array<DeviceModelInfo> portEntries;
+    DeviceCabList deviceCabList;
+
+    juce::DialogWindow::LaunchOptions preferencesOptions;
+    std::unique_ptr<PreferencesContent> preferencesContent;
+    juce::DialogWindow::LaunchOptions conversionOptions;
+    std::unique_ptr<ConversionToolDlg> conversionToolDlg;
+    juce::DialogWindow::LaunchOptions renameOptions;
+    std::unique_ptr<RenameIRDlg> renameIrDlg;
+    juce::DialogWindow::LaunchOptions copyFileNameOptions;
+    std::unique_ptr<CopyFileNameToIRDlg> copyFileNameDlg;
+    juce::Array<juce::Component::SafePointer<juce::DialogWindow>> launchedWindows;
+    std::unique_ptr<KXAutoUpdateThread> updateThread;
+    std::unique_ptr<KXAutoUpdate> autoUpdate;
+    juce::DialogWindow::LaunchOptions updateOptions;
+
+    juce::Image backgroundImage;
+
+    // Widgets of the skin section "KestrixDialog", each named as its widget.
+    std::unique_ptr<juce::Drawable> imgBackground, imgSwoosh, imgSaveBG;
+    std::unique_ptr<BVSLine> lineMixerDivider, lineStatusTop, lineStatusBtm;
+    std::array<std::unique_ptr<BVSLine>, 3> lineSlotL, lineSlotR;
+    std::unique_ptr<BVSLabelComponent> labelLogo;
+    std::unique_ptr<KXMenuBarModel> menuBarModel;
+    std::unique_ptr<juce::MenuBarComponent> menuBar;
+    std::unique_ptr<RectTextButton> btnViewMain, btnViewZoom, btnViewAlign;
+    std::unique_ptr<Z3RotaryKnob> knobMasterLevel;
+    std::unique_ptr<BVSProgressBar> progressBar;
+    std::unique_ptr<TextEditorEx> editSessionName, editSessionNotes;
+    std::unique_ptr<BVSDrawableButton> btnInfoSave;
+    std::unique_ptr<BVSLabelComponent> labelSaveExport;
+    std::unique_ptr<BVSDrawableButton> btnInfoSaveExport;
+    std::unique_ptr<BVSLabelComponent> labelIRName;
+    std::unique_ptr<TextEditorEx> editIRName;
+    std::unique_ptr<BVSLabelComponent> labelProcess;
+    std::unique_ptr<RectTextButton> ddProcessFormat, ddProcessMode;
+    std::unique_ptr<BVSLabelComponent> labelAudition;
+    std::unique_ptr<BVSLine> lineAuditionL, lineAuditionR;
+    std::unique_ptr<RectTextButton> ddAudition, btnSetup, btnAuditionSend, btnAuditionBypass;
+    std::unique_ptr<BVSLabelComponent> labelAuditionOff;
+    std::unique_ptr<RectTextButton> btnInputMute;
+    std::unique_ptr<BVSLabelComponent> labelSave;
+    std::unique_ptr<BVSLine> lineSaveL, lineSaveR;
+    std::unique_ptr<RectTextButton> btnSendFiles, btnSaveFiles;
+
+    std::array<std::unique_ptr<IRSlotComponent>, numSlotStrips> slots;
+
+    std::unique_ptr<BVSLabelComponent> labelImgTime;
+    std::unique_ptr<Z3GraphCtrl> graphTime;
+    std::unique_ptr<BVSLabelComponent> labelTimePlot, labelImgFreq;
+    std::unique_ptr<Z3GraphCtrl> graphFreq;
+    std::unique_ptr<BVSLabelComponent> labelFreqPlot;
+    std::unique_ptr<BVSLine> lineGraph;
+    std::unique_ptr<Z3RotaryKnob> knobHPF, knobLPF;
+    std::unique_ptr<RectTextButton> ddLowSlope, ddHighSlope;
+    std::unique_ptr<ParamValueBubble> paramValueBubble;
+
+    std::unique_ptr<Z3BubbleMessage> bubbleMessage;
+    std::unique_ptr<PickerWindowV2> picker;
+    std::unique_ptr<PanelTimeGraph> timeGraphPanel;
+    std::unique_ptr<PanelFreqGraph> freqGraphPanel;
+    std::unique_ptr<PanelDeviceEditor> deviceEditorPanel;
+    std::unique_ptr<PanelAudition> auditionPanel;
+    std::unique_ptr<IrCaptureDialog> irCaptureDialog;
+    std::unique_ptr<WelcomeScreen> welcomeScreen;
+    std::unique_ptr<PausedCommContent> pauseOverlay;
 
     JUCE_DECLARE_NON_COPYABLE (KestrixDialog)
 };

@@ -33,5 +33,11 @@ cmake --build "$dir" -j "$jobs"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 cd "$dir"
-HOME="$home" xvfb-run -a -s "-screen 0 1280x800x24" \
+HOME="$home" xvfb-run -a -s "-screen 0 1600x1000x24" \
     ctest --output-on-failure --timeout 600 -j "$jobs" "${selection[@]}"
+
+# A picture of the real standalone window, for people to look at.
+if [[ "$mode" == asan ]]; then
+    cd "$top"
+    scripts/screenshot.sh "$dir"
+fi

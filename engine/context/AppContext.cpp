@@ -13,7 +13,18 @@ namespace kx
 // A member that throws while being made unwinds the ones made before it (they are owned
 // through unique pointers), so no half-built context survives.
 AppContext::AppContext (bool standalone)
-    : isStandalone (standalone)
+    : AppContext (standalone, nullptr)
+{
+    if (isStandalone)
+    {
+        midiProcessing = MidiProcessing::getInstance();
+        ownsMidiProcessing = midiProcessing != nullptr;
+    }
+}
+
+AppContext::AppContext (bool standalone, MidiProcessing* transport)
+    : midiProcessing (transport),
+      isStandalone (standalone)
 {
     settings = std::make_unique<GlobalSettings> (isStandalone);
     skinManager = std::make_unique<SkinManager>();
@@ -27,20 +38,15 @@ AppContext::AppContext (bool standalone)
 
     commandManager.setFirstCommandTarget (commandTarget.get());
     commandManager.registerAllCommandsForTarget (commandTarget.get());
-
-    if (isStandalone)
-        midiProcessing = MidiProcessing::getInstance();
 }
 
 AppContext::~AppContext()
 {
     settings->save();
 
-    if (midiProcessing != nullptr)
-    {
-        midiProcessing = nullptr;
+    if (ownsMidiProcessing)
         MidiProcessing::deleteInstance();
-    }
+    midiProcessing = nullptr;
 
     fluxaManager.reset();
     sessionModel.reset();

@@ -33,6 +33,10 @@ class AppContext
 public:
     explicit AppContext (bool isStandalone);
 
+    /** A context on a transport of the caller's own (not owned; may be null), which must
+        outlive it: a standalone context without the process's transport. */
+    AppContext (bool isStandalone, MidiProcessing* transport);
+
     /** Saves the settings, then deletes the services, each one before whatever it uses: the
         transport first, the Voxset manager (whose worker writes into the session) before
         the session, the skin store last. */
@@ -53,6 +57,8 @@ public:
     const bool isStandalone;
 
 private:
+    bool ownsMidiProcessing = false; // the process's transport, deleted with the context
+
     JUCE_DECLARE_NON_COPYABLE (AppContext)
 };
 

@@ -47,8 +47,10 @@ void Kestrix4AudioProcessorEditor::resized()
 {
     if (auto* dialog = kestrixProcessor.getDialog())
     {
+        // An editor of no width shows nothing; a zero scale would leave the dialog no inverse.
         const float scale = (float) getWidth() / (float) KestrixDialog::designWidth;
-        dialog->setTransform (juce::AffineTransform::scale (scale));
+        if (scale > 0.0f)
+            dialog->setTransform (juce::AffineTransform::scale (scale));
     }
     kestrixProcessor.setEditorPosition (getBounds());
 }

@@ -75,6 +75,8 @@ TEST (KestrixDialog, TimerFeedsTheMixAndTheMuteStateToTheProcessor)
     auto& session = *dialog.getAppContext()->sessionModel;
     auto& mixThread = dialog.getMixThread();
 
+    // A plug-in starts auditioning; switch it off to see the processor held muted.
+    mixThread.setAuditionState ({ false, false });
     ASSERT_FALSE (processor.isMuted());
     ASSERT_TRUE (pumpUntil ([&] { return processor.isMuted(); })); // not auditioning
     pumpMessages (300);

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Starts the standalone program of a build under a virtual display of its own, with a fresh
+# home and the getting-started screen off, and saves a picture of the whole screen as
+# <build>/artifacts/editor-main.png. Usage: scripts/screenshot.sh [build folder] (default build/asan).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build/asan}"
+app="$(find "$build/plugins/Kestrix4_artefacts" -type f -path "*/Standalone/Kestrix 4" | head -n 1)"
+if [[ -z "$app" ]]; then
+    echo "screenshot: no standalone program in $build" >&2
+    exit 1
+fi
+mkdir -p "$build/artifacts"
+out="$(cd "$build/artifacts" && pwd)/editor-main.png"
+
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+settings="$home/Brelvin Audio/Kestrix 4"
+mkdir -p "$settings"
+cat > "$settings/Kestrix 4.settings" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="GETTING_STARTED" val="0"/>
+  <VALUE name="CHECK_FOR_UPDATE" val="0"/>
+</PROPERTIES>
+XML
+
+# Inside the display: start the program, wait until its window has been drawn a while, take
+# the picture, and stop the program by its own process id.
+HOME="$home" ASAN_OPTIONS="detect_leaks=0" xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+    "$1" &
+    pid=$!
+    sleep "${KX_SCREENSHOT_WAIT:-12}"
+    status=0
+    if kill -0 "$pid" 2>/dev/null; then
+        import -window root "$2" || status=$?
+    else
+        echo "screenshot: the program ended early" >&2
+        status=1
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    exit "$status"
+' screenshot "$app" "$out"
+echo "screenshot: $out"
