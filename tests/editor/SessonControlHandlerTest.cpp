@@ -221,7 +221,8 @@ TEST (SessonControlHandler, TooltipGetsTheCommandsKeys)
 {
     Fixture f;
     auto& manager = f.context.commandManager;
-    juce::ApplicationCommandInfo one (43), two (44), none (38);
+    // Ids the built-in command table leaves free, so the keys are this test's own.
+    juce::ApplicationCommandInfo one (901), two (902), none (903);
     one.setInfo ("Panel view", {}, {}, 0);
     one.addDefaultKeypress ('1', juce::ModifierKeys::commandModifier);
     two.setInfo ("Panel view", {}, {}, 0);
@@ -236,17 +237,17 @@ TEST (SessonControlHandler, TooltipGetsTheCommandsKeys)
 
     juce::TextButton button;
     button.setTooltip ("Time view");
-    f.handler.appendShortcutToTooltip (&button, 43);
+    f.handler.appendShortcutToTooltip (&button, 901);
     EXPECT_EQ (button.getTooltip(), "Time view " + describe ('1', juce::ModifierKeys::commandModifier));
 
     button.setTooltip ("Both");
-    f.handler.appendShortcutToTooltip (&button, 44);
+    f.handler.appendShortcutToTooltip (&button, 902);
     EXPECT_EQ (button.getTooltip(), "Both " + describe ('3', juce::ModifierKeys::commandModifier)
                                         + describe ('T', juce::ModifierKeys::shiftModifier));
 
     button.setTooltip ("Plain");
-    f.handler.appendShortcutToTooltip (&button, 38);
-    f.handler.appendShortcutToTooltip (nullptr, 43);
+    f.handler.appendShortcutToTooltip (&button, 903);
+    f.handler.appendShortcutToTooltip (nullptr, 901);
     EXPECT_EQ (button.getTooltip(), "Plain");
 }
 
