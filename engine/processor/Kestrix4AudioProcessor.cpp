@@ -59,13 +59,20 @@ Kestrix4AudioProcessor::Kestrix4AudioProcessor()
     addParameter (enable.release());
     addParameter (volume.release());
 
+    // A host may create and delete the processor on a thread of its own while the plug-in's
+    // message thread runs: the dialog's components and timers are built and torn down with that
+    // thread held (on the message thread itself the lock costs nothing).
+    const juce::MessageManagerLock messageThreadHeld;
     dialog = std::make_unique<kx::KestrixDialog>();
     dialog->setProcessor (this);
 }
 
 Kestrix4AudioProcessor::~Kestrix4AudioProcessor()
 {
-    dialog.reset(); // stops the timer and the mix thread that feed this processor
+    {
+        const juce::MessageManagerLock messageThreadHeld;
+        dialog.reset(); // stops the timer and the mix thread that feed this processor
+    }
     cabinetEnableParam->removeListener (this);
     volumeLevelParam->removeListener (this);
 }

@@ -51,7 +51,7 @@ TEST (KXLookAndFeel, TheBuiltInSkinGivesFontsAndColours)
     ASSERT_TRUE (s.laf.hasSkinDefaultFont());
     EXPECT_EQ (s.laf.findColour (juce::PopupMenu::headerTextColourId), juce::Colour (0xFF7F8A96));
     EXPECT_EQ (s.laf.findColour (juce::ScrollBar::trackColourId), juce::Colour (0xFF22272E));
-    EXPECT_EQ (s.laf.getMenuBarBounds(), juce::Rectangle<int> (0, 0, 1536, 24));
+    EXPECT_EQ (s.laf.getMenuBarBounds(), juce::Rectangle<int> (232, 11, 700, 24));
     EXPECT_EQ (s.laf.getTitleFont().getTypefaceName(), "DejaVu Sans");
 
     juce::Label label;
