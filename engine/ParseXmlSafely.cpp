@@ -184,10 +184,26 @@ Markup scanMarkup (std::string_view text)
         {
             // A start tag: up to the first '>' outside a quoted value.
             auto j = i + 1;
+            // The parser takes a quote for a value only right after '=' (and stops at an '='
+            // without one); markup that places them otherwise is refused, so that this scan
+            // never reads values, and with them nesting, where the parser does not.
+            const auto malformed = [&markup]
+            {
+                markup.deepest = std::numeric_limits<int>::max();
+                return markup;
+            };
             for (; j < text.size() && text[j] != '>'; ++j)
             {
+                if (text[j] == '=')
+                {
+                    const auto value = text.find_first_not_of (" \t\r\n", j + 1);
+                    if (value == none || (text[value] != '"' && text[value] != '\''))
+                        return malformed();
+                }
                 if (text[j] != '"' && text[j] != '\'')
                     continue;
+                if (text[text.find_last_not_of (" \t\r\n", j - 1)] != '=')
+                    return malformed();
                 const auto close = text.find (text[j], j + 1);
                 if (close == none)
                     return markup;

@@ -122,6 +122,9 @@ TEST (ParseXmlSafely, NestingDeeperThanTheLimitIsRefused)
     for (int i = 0; i < 100000; ++i)
         unclosed += "<a>";
     EXPECT_EQ (parseBytes (unclosed), nullptr);
+    // A quote the parser does not take for a value must not hide that nesting from the count.
+    EXPECT_EQ (parseBytes ("<r x=a\"/>" + unclosed + "\""), nullptr);
+    EXPECT_EQ (parseBytes ("<r x \"/>" + unclosed + "\""), nullptr);
 }
 
 // Attribute values are decoded before the framework's parser sees them (it rebuilds the whole
