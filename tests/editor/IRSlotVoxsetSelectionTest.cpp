@@ -236,6 +236,13 @@ TEST (IRSlotVoxsetSelectionThreads, ARestoreWhileTheSessionListIsBusyWaitsForALa
     EXPECT_EQ (caption (strip->getControls().ddMicrophone), "SM57");
     EXPECT_TRUE (strip->isVoxsetMode());
     EXPECT_GE (strip->getControls().fluxaMicCtrl->getSessionIndex(), 0);
+    // The panel asks for the restored position's IR; a blend that finished during the scan may
+    // answer first, so the warning is judged once the panel's own request has come back.
+    for (int tick = 0; tick < 20 && strip->getControls().fluxaMicCtrl->getWarningText().isNotEmpty(); ++tick)
+    {
+        ASSERT_TRUE (FluxaCapture::test::waitUntilIdle (*manager));
+        strip->refreshNow();
+    }
     EXPECT_EQ (strip->getControls().fluxaMicCtrl->getWarningText(), "");
     EXPECT_FALSE (f.session.isModified());
 }

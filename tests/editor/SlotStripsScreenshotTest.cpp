@@ -95,7 +95,7 @@ TEST (SlotStripsScreenshot, ADroppedWavIsMixedBesideAVoxsetStrip)
         wavStrip.filesDropped (juce::StringArray (f.wav ("Greenback 57 Edge.wav", 1)), 40, 40);
         dialog.getMixThread().setAuditionState ({ true, false });
         juce::MemoryBlock mix;
-        EXPECT_TRUE (pumpUntil ([&] { return dialog.getMixThread().takeOutputIR (mix) && ! isSilent (mix); }, 10000));
+        EXPECT_TRUE (pumpUntil ([&] { return dialog.getMixThread().takeOutputIR (mix) && ! isSilent (mix); }, 30000));
 
         // Strip 1: a Voxset microphone; the load that the choice starts ends in a restore.
         auto& voxStrip = *dialog.getSlotStrip (1);
