@@ -46,10 +46,16 @@ second_launch() {
 close_with_button() {
     local pid="$1" id="$2"
     eval "$(xdotool getwindowgeometry --shell "$id")"
-    xdotool mousemove --sync $((X + WIDTH - 14)) $((Y + 14)) click 1
-    for _ in $(seq 1 600); do
-        kill -0 "$pid" 2> /dev/null || { wait "$pid"; return $?; }
-        sleep 0.1
+    xdotool mousemove --sync $((X + WIDTH - 14)) $((Y + 14))
+    # A click that arrives before the button has seen the pointer enter can be lost on a busy
+    # display: click again while the program is still there.
+    for _ in $(seq 1 6); do
+        sleep 0.3
+        xdotool click 1
+        for _ in $(seq 1 100); do
+            kill -0 "$pid" 2> /dev/null || { wait "$pid"; return $?; }
+            sleep 0.1
+        done
     done
     fail "the program did not end after its close button"
 }
@@ -69,10 +75,16 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 [[ -n "$warning" ]] || fail "no second-instance warning"
-sleep 0.5
-xdotool key --clearmodifiers Return
-for _ in $(seq 1 100); do
+# Without a window manager the keyboard goes where X puts it: press Return only while the warning
+# holds the focus (a key sent elsewhere could reach a control of the main window), and again if a
+# busy display lost the first one.
+for attempt in $(seq 1 100); do
     xdotool search --onlyvisible --pid "$first" --name '^Kestrix 4$' | grep -qx "$warning" || break
+    if [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$warning" ]]; then
+        (( attempt % 20 == 1 )) && xdotool key --clearmodifiers Return
+    elif (( attempt % 20 == 10 )); then
+        timeout 2 xdotool windowfocus "$warning" 2>/dev/null || true
+    fi
     sleep 0.1
 done
 xdotool search --onlyvisible --pid "$first" --name '^Kestrix 4$' | grep -qx "$warning" && fail "the warning stays open"
