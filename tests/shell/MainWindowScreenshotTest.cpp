@@ -10,7 +10,7 @@
 #include "shell/Standalone_mainWindow.h"
 #include "skin/lookandfeel/KXLookAndFeel.h"
 #include "skin/shapes/BVSLabelComponent.h"
-#include "tests/shell/TolerateXErrors.h"
+#include "tests/support/ToleratedXErrors.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempHome.h"
 

@@ -1,6 +1,6 @@
 #include "shell/Standalone_mainWindow.h"
 
-#include "tests/shell/TolerateXErrors.h"
+#include "tests/support/ToleratedXErrors.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempHome.h"
 

@@ -14,27 +14,15 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/ToleratedXErrors.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 namespace kx::test
 {
 namespace
 {
 const juce::String feedPath = "rss/qowzpatlbxevsk/Kestrix-4/kestrix-4.xml";
-
-// Without an X error handler Xlib ends the process at the first error, and a display without
-// a window manager refuses some of the properties a new window gets.
-void tolerateXErrors()
-{
-    using Handler = int (*) (void* display, void* event);
-    using SetHandler = Handler (*) (Handler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_NOW))
-        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
 
 template <typename ComponentType = juce::Component>
 ComponentType* childNamed (juce::Component* parent, const juce::String& name)
