@@ -28,4 +28,6 @@ void PanelAudition::setBackgroundImage (const juce::Image& image)
 void PanelAudition::refresh() {}
 
 void PanelAudition::setPresetNames (const juce::StringArray&) {}
+
+void PanelAudition::deviceChanged (const DeviceVersionInfo&, const DeviceStatusInfo&) {}
 } // namespace kx

@@ -20,6 +20,8 @@ public:
 
     /** The selected device's preset names, for the panel's preset picker. */
     void setPresetNames (const juce::StringArray& names);
+    /** The connected device changed: model byte 254 with zeroed records means none. */
+    void deviceChanged (const DeviceVersionInfo& version, const DeviceStatusInfo& status);
 
     int auditionMode = 0; // the editor's audition mode while the panel is shown
 

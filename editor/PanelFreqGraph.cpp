@@ -26,4 +26,8 @@ void PanelFreqGraph::setBackgroundImage (const juce::Image& image)
 }
 
 void PanelFreqGraph::refresh() {}
+
+void PanelFreqGraph::setFrequencyTrace (int, const float*, int) {}
+
+void PanelFreqGraph::refreshSelection() {}
 } // namespace kx

@@ -18,6 +18,12 @@ public:
     void setBackgroundImage (const juce::Image& image) override;
     void refresh() override;
 
+    /** Keeps a copy of slot 0-3's frequency trace (numPoints 0: the slot is empty) and redraws
+        it when that slot is the one shown. The editor hands over all four on each new mix. */
+    void setFrequencyTrace (int slot, const float* trace, int numPoints);
+    /** Re-reads the selected slot's microphone and pack names after a Voxset job. */
+    void refreshSelection();
+
 private:
     AppContext& context;
 

@@ -28,4 +28,6 @@ void PanelTimeGraph::setBackgroundImage (const juce::Image& image)
 void PanelTimeGraph::refresh() {}
 
 void PanelTimeGraph::applyTimeViewColours() {}
+
+void PanelTimeGraph::setSlotTimeTrace (int, const float*, int) {}
 } // namespace kx

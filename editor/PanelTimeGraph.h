@@ -20,6 +20,8 @@ public:
 
     /** Applies the TIME_VIEW colour setting to the traces. */
     void applyTimeViewColours();
+    /** Line `slot` (0-3) of both time graphs; numPoints 0 draws an empty line. */
+    void setSlotTimeTrace (int slot, const float* trace, int numPoints);
 
 private:
     AppContext& context;
