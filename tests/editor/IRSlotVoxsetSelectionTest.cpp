@@ -228,22 +228,25 @@ TEST (IRSlotVoxsetSelectionThreads, ARestoreWhileTheSessionListIsBusyWaitsForALa
     EXPECT_TRUE (strip->isRestorePending());
     EXPECT_EQ (strip->getControls().fluxaMicCtrl->getWarningText(), "");
 
+    // The editor loads the stored microphones' sessions after each scan; then the restore
+    // binds the panel and its blend fills the slot.
     manager->release.signal();
-    ASSERT_TRUE (FluxaCapture::test::waitUntilIdle (*manager));
+    f.loadAllSessions (1);
     strip->refreshNow();
     EXPECT_FALSE (strip->isRestorePending());
     EXPECT_EQ (caption (strip->getControls().ddVoxset), "Alpha");
     EXPECT_EQ (caption (strip->getControls().ddMicrophone), "SM57");
     EXPECT_TRUE (strip->isVoxsetMode());
     EXPECT_GE (strip->getControls().fluxaMicCtrl->getSessionIndex(), 0);
-    // The panel asks for the restored position's IR; a blend that finished during the scan may
-    // answer first, so the warning is judged once the panel's own request has come back.
-    for (int tick = 0; tick < 20 && strip->getControls().fluxaMicCtrl->getWarningText().isNotEmpty(); ++tick)
+    const auto& panel = *strip->getControls().fluxaMicCtrl;
+    for (int tick = 0; tick < 200 && (panel.getRequestState().inFlight || panel.getRequestState().pending); ++tick)
     {
         ASSERT_TRUE (FluxaCapture::test::waitUntilIdle (*manager));
         strip->refreshNow();
     }
-    EXPECT_EQ (strip->getControls().fluxaMicCtrl->getWarningText(), "");
+    ASSERT_TRUE (FluxaCapture::test::waitUntilIdle (*manager));
+    EXPECT_TRUE (f.session.isSlotLoaded (0));
+    EXPECT_EQ (panel.getWarningText(), "");
     EXPECT_FALSE (f.session.isModified());
 }
 
