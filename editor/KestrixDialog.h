@@ -121,6 +121,7 @@ public:
 
     /** Makes the input-mute value refer to the standalone window's one. */
     void referToInputMute (const juce::Value& value) { inputMuteValue.referTo (value); }
+    bool isInputMuted() const { return (bool) inputMuteValue.getValue(); }
 
     /** Whether this runs in the standalone program rather than in a plug-in. */
     const bool isStandalone;

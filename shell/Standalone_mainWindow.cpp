@@ -144,6 +144,8 @@ Standalone_mainWindow::Standalone_mainWindow (const juce::String& title, juce::C
                 addKeyListener (mappings);
             }
         }
+        // The dialog's input-mute control and the holder's mute are one value.
+        dialog->referToInputMute (pluginHolder->shouldMuteInput);
     }
 
     // Lets the desktop open ".kxs" files with this program; a failure only loses that.

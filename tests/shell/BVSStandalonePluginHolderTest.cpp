@@ -1,6 +1,9 @@
 #include "shell/BVSStandalonePluginHolder.h"
 
 #include "shell/AudioDeviceSelectorComponent.h"
+#include "engine/processor/Kestrix4AudioProcessor.h"
+#include "tests/shell/support/FakeAudioDevices.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +52,51 @@ TEST (BVSStandalonePluginHolder, DamagedStoredStateOpensTheDefaults)
 
     BVSStandalonePluginHolder withoutSettings (nullptr);
     EXPECT_TRUE ((bool) withoutSettings.shouldMuteInput.getValue());
+}
+
+// The holder stands between the sound card and the processor: a muted input reaches the
+// processor as silence, and a callback longer than the block the card announced is played in
+// pieces the processor was prepared for, none of it lost.
+TEST (BVSStandalonePluginHolder, TheCallbackMutesTheInputAndPlaysLongBlocksWhole)
+{
+    test::TempHome home;
+    BVSStandalonePluginHolder holder (nullptr);
+    auto type = std::make_unique<test::FakeDeviceType>();
+    auto* fake = type.get();
+    holder.deviceManager.addAudioDeviceType (std::move (type));
+    holder.deviceManager.setCurrentAudioDeviceType ("Fake", true);
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    holder.deviceManager.getAudioDeviceSetup (setup);
+    setup.useDefaultInputChannels = setup.useDefaultOutputChannels = true;
+    ASSERT_EQ (holder.deviceManager.setAudioDeviceSetup (setup, true), "");
+    auto* device = fake->lastCreated;
+    ASSERT_NE (device, nullptr);
+    ASSERT_NE (device->callback, nullptr);
+
+    // With the cabinet off the processor passes its input through at a fixed gain.
+    auto* processor = dynamic_cast<Kestrix4AudioProcessor*> (holder.processor.get());
+    ASSERT_NE (processor, nullptr);
+    ASSERT_TRUE (processor->setParameterByName ("Cabinet Enable", 0.0f));
+    ASSERT_TRUE (processor->setParameterByName ("Volume Level", 1.0f));
+    const float gain = processor->getOutputGain();
+    ASSERT_GT (gain, 0.0f);
+
+    juce::Random random (7);
+    std::vector<float> input (4 * test::FakeDevice::announcedBlock + 17);
+    for (auto& x : input)
+        x = random.nextFloat() - 0.5f;
+
+    // The holder hears of its mute value asynchronously.
+    holder.shouldMuteInput = true;
+    test::pumpMessages (20);
+    for (const auto s : device->play (input))
+        ASSERT_EQ (s, 0.0f);
+
+    holder.shouldMuteInput = false;
+    test::pumpMessages (20);
+    const auto output = device->play (input);
+    for (size_t i = 0; i < input.size(); ++i)
+        ASSERT_NEAR (output[i], input[i] * gain, 1.0e-5f) << "sample " << i;
 }
 
 TEST (BVSStandalonePluginHolder, TheSettingsShowTheSelectorAndTheMuteToggle)

@@ -28,7 +28,8 @@ struct GuardFixture
     juce::StringArray received;
 };
 
-TEST (SingleInstanceGuard, ALaterInstanceHandsItsCommandLineToTheFirst)
+// The first instance listens on a thread of its own; these run under ThreadSanitizer too.
+TEST (SingleInstanceGuardThreads, ALaterInstanceHandsItsCommandLineToTheFirst)
 {
     GuardFixture f;
     struct stat info {};
@@ -45,7 +46,7 @@ TEST (SingleInstanceGuard, ALaterInstanceHandsItsCommandLineToTheFirst)
     EXPECT_EQ (f.received, juce::StringArray (juce::String::fromUTF8 (line.toRawUTF8()), ""));
 }
 
-TEST (SingleInstanceGuard, MessagesOverTheLimitOrMalformedAreDropped)
+TEST (SingleInstanceGuardThreads, MessagesOverTheLimitOrMalformedAreDropped)
 {
     GuardFixture f;
     const auto socket = f.folder.getChildFile ("instance.sock");

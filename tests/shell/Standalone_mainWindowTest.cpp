@@ -1,5 +1,7 @@
 #include "shell/Standalone_mainWindow.h"
 
+#include "editor/KestrixDialog.h"
+#include "tests/shell/support/FakeAudioDevices.h"
 #include "tests/support/ToleratedXErrors.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TempHome.h"
@@ -54,65 +56,7 @@ namespace kx
 {
 namespace
 {
-/** Devices that open at once and never run: enough for the window to see device changes. */
-class FakeDevice final : public juce::AudioIODevice
-{
-public:
-    FakeDevice (const juce::String& output, const juce::String& input) : juce::AudioIODevice (output + "|" + input, "Fake") {}
-    juce::StringArray getOutputChannelNames() override { return { "Out 1", "Out 2" }; }
-    juce::StringArray getInputChannelNames() override { return { "Input 1", "Input 2", "Input 3" }; }
-    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { 256 }; }
-    int getDefaultBufferSize() override { return 256; }
-    juce::String open (const juce::BigInteger& in, const juce::BigInteger& out, double, int) override
-    {
-        inputs = in;
-        outputs = out;
-        opened = true;
-        return {};
-    }
-    void close() override { opened = false; }
-    bool isOpen() override { return opened; }
-    void start (juce::AudioIODeviceCallback*) override {}
-    void stop() override {}
-    bool isPlaying() override { return false; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return 256; }
-    double getCurrentSampleRate() override { return 48000.0; }
-    int getCurrentBitDepth() override { return 24; }
-    juce::BigInteger getActiveOutputChannels() const override { return outputs; }
-    juce::BigInteger getActiveInputChannels() const override { return inputs; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-private:
-    juce::BigInteger inputs, outputs;
-    bool opened = false;
-};
-
-class FakeDeviceType final : public juce::AudioIODeviceType
-{
-public:
-    FakeDeviceType() : juce::AudioIODeviceType ("Fake") {}
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames (bool wantInputNames) const override
-    {
-        return wantInputNames ? juce::StringArray ("In A", "In B") : juce::StringArray ("Out A", "Out B");
-    }
-    int getDefaultDeviceIndex (bool) const override { return 0; }
-    int getIndexOfDevice (juce::AudioIODevice* device, bool asInput) const override
-    {
-        if (device == nullptr)
-            return -1;
-        const auto part = juce::StringArray::fromTokens (device->getName(), "|", "")[asInput ? 1 : 0];
-        return getDeviceNames (asInput).indexOf (part);
-    }
-    bool hasSeparateInputsAndOutputs() const override { return true; }
-    juce::AudioIODevice* createDevice (const juce::String& output, const juce::String& input) override
-    {
-        return new FakeDevice (output, input);
-    }
-};
+using test::FakeDeviceType;
 
 TEST (Standalone_mainWindow, ChangingTheInputDeviceMutesTheInput)
 {
@@ -147,6 +91,14 @@ TEST (Standalone_mainWindow, ChangingTheInputDeviceMutesTheInput)
     EXPECT_TRUE (choose ("In B", "Out B"));
     EXPECT_TRUE (choose ("", "Out A"));      // without an input the output's name stands in
     EXPECT_TRUE (choose ("", "Out B"));
+
+    // The dialog's input-mute control shows and sets the holder's mute.
+    auto* dialog = window.getDialog();
+    ASSERT_NE (dialog, nullptr);
+    holder.shouldMuteInput = false;
+    EXPECT_FALSE (dialog->isInputMuted());
+    holder.shouldMuteInput = true;
+    EXPECT_TRUE (dialog->isInputMuted());
 }
 // The window never enters a maximised state: it fills its display and a second press keeps it.
 TEST (Standalone_mainWindow, MaximiseFitsTheDisplayAndStaysThere)
