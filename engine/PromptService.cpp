@@ -4,7 +4,7 @@ namespace kx
 {
 namespace
 {
-    PromptService* installed = nullptr;
+    PromptService* installedService = nullptr;
 
     juce::MessageBoxIconType toJuceIcon (PromptService::Icon icon)
     {
@@ -21,12 +21,12 @@ namespace
 PromptService& PromptService::get()
 {
     static JucePromptService juceWindows;
-    return installed != nullptr ? *installed : juceWindows;
+    return installedService != nullptr ? *installedService : juceWindows;
 }
 
 void PromptService::set (PromptService* service)
 {
-    installed = service;
+    installedService = service;
 }
 
 void JucePromptService::showAlert (Icon icon, const juce::String& title, const juce::String& message)

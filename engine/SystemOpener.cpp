@@ -4,7 +4,7 @@ namespace kx
 {
 namespace
 {
-    SystemOpener* installed = nullptr;
+    SystemOpener* installedOpener = nullptr;
 }
 
 bool SystemOpener::isOpenable (const juce::String& target)
@@ -31,11 +31,11 @@ bool SystemOpener::launch (const juce::StringArray& arguments)
 SystemOpener& SystemOpener::get()
 {
     static SystemOpener desktop;
-    return installed != nullptr ? *installed : desktop;
+    return installedOpener != nullptr ? *installedOpener : desktop;
 }
 
 void SystemOpener::set (SystemOpener* opener)
 {
-    installed = opener;
+    installedOpener = opener;
 }
 } // namespace kx

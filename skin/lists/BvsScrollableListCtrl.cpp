@@ -4,15 +4,6 @@
 
 namespace kx
 {
-namespace
-{
-juce::ModifierKeys heldKeys()
-{
-    return juce::ModifierKeys::currentModifiers;
-}
-
-} // namespace
-
 BvsScrollableListCtrl::BvsScrollableListCtrl (int x, int y, int width, int height)
     : editorOutlineColour (juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::Label::outlineColourId))
 {
@@ -423,7 +414,7 @@ void BvsScrollableListCtrl::cellMouseDown (ScrollableListCell* cell, bool onIcon
     if (i < 0)
         return;
 
-    const auto keys = heldKeys();
+    const auto keys = juce::ModifierKeys::currentModifiers;
     if (! multipleSelection)
     {
         setItemSelected (i, true, true, false);
@@ -476,7 +467,7 @@ void BvsScrollableListCtrl::cellMouseUp (ScrollableListCell* cell, bool onIcon)
     if (i < 0)
         return;
 
-    const auto keys = heldKeys();
+    const auto keys = juce::ModifierKeys::currentModifiers;
     if (multipleSelection && ! keys.isShiftDown())
     {
         if (keys.isCtrlDown())

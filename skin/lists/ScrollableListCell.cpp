@@ -8,11 +8,6 @@ namespace kx
 {
 namespace
 {
-juce::ModifierKeys heldKeys()
-{
-    return juce::ModifierKeys::currentModifiers;
-}
-
 /** The area shrunk by one pixel on each side, never negative. */
 juce::Rectangle<float> boxArea (juce::Rectangle<int> area)
 {
@@ -131,7 +126,7 @@ void ScrollableListCell::updateEditorFont()
 
 int ScrollableListCell::getDropMode() const
 {
-    const auto keys = heldKeys();
+    const auto keys = juce::ModifierKeys::currentModifiers;
     const bool ctrl = keys.isCtrlDown(), shift = keys.isShiftDown();
 
     if (item.allowPlainDrop)
@@ -431,7 +426,7 @@ void ScrollableListCell::itemDragMove (const SourceDetails& details)
     if (auto* list = findParentListCtrl())
     {
         list->highlightDropRange (this, count, true);
-        list->autoScroll (this, details.localPosition, heldKeys().isCtrlDown());
+        list->autoScroll (this, details.localPosition, juce::ModifierKeys::currentModifiers.isCtrlDown());
     }
 }
 
@@ -470,7 +465,7 @@ void ScrollableListCell::fileDragMove (const juce::StringArray& files, int x, in
     if (auto* list = findParentListCtrl())
     {
         list->highlightDropRange (this, files.size(), true);
-        list->autoScroll (this, { x, y }, heldKeys().isCtrlDown());
+        list->autoScroll (this, { x, y }, juce::ModifierKeys::currentModifiers.isCtrlDown());
     }
 }
 
