@@ -46,6 +46,11 @@ const std::map<juce::String, juce::StringArray> requiredSections = {
     { "PanelFreqGraph", { "fluxaMicCtrl" } },
     { "AutoUpdateSkin", { "infoLabel", "infoNotes", "infoOkayButton", "infoCancelButton", "progressDownloadLabel",
                           "progressBar", "progressCancelButton" } },
+    { "ConversionToolDlg", { "labelMode", "ddIRFormat", "ddProcessingMode", "labelSource", "btnBrowseSource",
+                             "editSource", "labelDestination", "btnBrowseDst", "editDestination", "labelRef",
+                             "btnBrowseRef", "editRef", "btnConvert", "labelStatus", "progressBar" } },
+    { "CopyFileNameToIRDlg", { "labelMode", "labelSource", "btnBrowseSource", "editSource", "btnConvert",
+                               "labelStatus", "progressBar" } },
 };
 
 /** Sections whose own colour attributes are read as plain hexadecimal, without names. */
