@@ -1,4 +1,5 @@
 #include "device/comm/OrphanedTransactions.h"
+#include "device/gen3/Gen3Lookups.h"
 #include "engine/irformats/IrNameNormaliser.h"
 #include "tests/device/gen3/Gen3LinkFixture.h"
 #include "tools/IrCaptureThread.h"
@@ -270,5 +271,50 @@ TEST (IrCaptureThreads, OneSweepOverTheSerialLink)
     const auto expected = DeviceEmulator::makeCaptureSamples (8192);
     EXPECT_EQ (static_cast<const double*> (ir.getData())[8191], (double) expected[8191]);
     EXPECT_GT (cab.getSize(), 0u);
+}
+} // namespace kx::test
+
+namespace kx::test
+{
+TEST (IrCaptureThreads, CabinetNamesAreReadForBothUserBanksUntilAStop)
+{
+    Gen3LinkFixture fx (16);
+    fx.emulator().editGen3 ([] (Gen3EmulatorState& s) {
+        s.slots[gen3::slotNumber (2, 4)] = { "My Cab", 5 };
+        s.slots[gen3::slotNumber (3, 1023)] = { "Last Cab", 0 };
+    });
+
+    IrCaptureThread worker (fx.link.get(), zentor (17));
+    TextLog log;
+    log.follow (worker);
+    ASSERT_TRUE (worker.startReadCabinetNames());
+    ASSERT_TRUE (worker.waitForThreadToExit (120000));
+
+    std::vector<IrCaptureThread::CabinetName> names;
+    worker.getCabinetNames (names);
+    ASSERT_EQ (names.size(), 2048u);
+    // The number kept is the slot asked for; the reply's value is the slot's status.
+    EXPECT_EQ (names[4].name, "My Cab");
+    EXPECT_EQ (names[4].slotNumber, 2052u);
+    EXPECT_EQ (names[1024].name, "C3-1");
+    EXPECT_EQ (names[2047].name, "Last Cab");
+    EXPECT_EQ (names[2047].slotNumber, 4095u);
+    ASSERT_EQ (log.texts.size(), 2049);
+    juce::String first, last;
+    formatIrSlotLabel (2, 0, first);
+    formatIrSlotLabel (3, 1023, last);
+    EXPECT_EQ (log.texts[1], "Reading cabinet names (" + first + ")...");
+    EXPECT_EQ (log.texts[2048], "Reading cabinet names (" + last + ")...");
+
+    // A stop ends the reading at once; what was read stays.
+    IrCaptureThread stopped (fx.link.get(), zentor (17));
+    stopped.setStatusObserver ([&stopped] (const CaptureStatus& s) {
+        if (s.text.contains ("0011"))
+            stopped.signalThreadShouldExit();
+    });
+    ASSERT_TRUE (stopped.startReadCabinetNames());
+    ASSERT_TRUE (stopped.waitForThreadToExit (20000));
+    stopped.getCabinetNames (names);
+    EXPECT_LT (names.size(), 12u);
 }
 } // namespace kx::test
