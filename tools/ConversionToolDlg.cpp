@@ -69,13 +69,10 @@ void ConversionToolDlg::setWorkerObserver (std::function<void (ConversionToolThr
 //==============================================================================
 void ConversionToolDlg::buildFromSkin()
 {
-    auto* section = findSkinSection (context.skinManager.get(), "ConversionToolDlg");
+    const auto* skin = context.skinManager.get();
+    const auto* section = tooldlg::readSection (*this, skin, "ConversionToolDlg", background);
     if (section == nullptr)
         return;
-
-    const auto* skin = context.skinManager.get();
-    setSize (section->getIntAttribute ("width", getWidth()), section->getIntAttribute ("height", getHeight()));
-    background = juce::Colour (parseSkinColour (section->getStringAttribute ("bgColor", "FFEDEDED")));
 
     forEachWidget (section, [this, skin] (const juce::String& name, const juce::XmlElement& w) {
         juce::Component* control = nullptr;
@@ -97,11 +94,7 @@ void ConversionToolDlg::buildFromSkin()
         else if (name == "editRef") control = tooldlg::place (editRef, tooldlg::makeTextEditor (skin, w, name));
         else if (name == "progressBar") control = tooldlg::place (progressBar, tooldlg::makeProgressBar (w));
 
-        if (control != nullptr)
-        {
-            control->setComponentID (name);
-            addAndMakeVisible (*control);
-        }
+        tooldlg::addNamed (*this, control, name);
     });
 }
 

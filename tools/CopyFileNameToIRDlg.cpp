@@ -34,13 +34,10 @@ void CopyFileNameToIRDlg::setWorkerObserver (std::function<void (CopyFileNameToI
 
 void CopyFileNameToIRDlg::buildFromSkin()
 {
-    auto* section = findSkinSection (context.skinManager.get(), "CopyFileNameToIRDlg");
+    const auto* skin = context.skinManager.get();
+    const auto* section = tooldlg::readSection (*this, skin, "CopyFileNameToIRDlg", background);
     if (section == nullptr)
         return;
-
-    const auto* skin = context.skinManager.get();
-    setSize (section->getIntAttribute ("width", getWidth()), section->getIntAttribute ("height", getHeight()));
-    background = juce::Colour (parseSkinColour (section->getStringAttribute ("bgColor", "FFEDEDED")));
 
     forEachWidget (section, [this, skin] (const juce::String& name, const juce::XmlElement& w) {
         juce::Component* control = nullptr;
@@ -53,11 +50,7 @@ void CopyFileNameToIRDlg::buildFromSkin()
         else if (name == "editSource") control = tooldlg::place (editSource, tooldlg::makeTextEditor (skin, w, name));
         else if (name == "progressBar") control = tooldlg::place (progressBar, tooldlg::makeProgressBar (w));
 
-        if (control != nullptr)
-        {
-            control->setComponentID (name);
-            addAndMakeVisible (*control);
-        }
+        tooldlg::addNamed (*this, control, name);
     });
 
     if (editSource != nullptr)

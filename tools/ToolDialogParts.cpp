@@ -12,6 +12,25 @@
 
 namespace kx::tooldlg
 {
+const juce::XmlElement* readSection (juce::Component& dialog, const SkinManager* skin, const juce::String& sectionName,
+                                     juce::Colour& background)
+{
+    const auto* section = findSkinSection (skin, sectionName);
+    if (section == nullptr)
+        return nullptr;
+    dialog.setSize (section->getIntAttribute ("width", dialog.getWidth()), section->getIntAttribute ("height", dialog.getHeight()));
+    background = juce::Colour (parseSkinColour (section->getStringAttribute ("bgColor", "FFEDEDED")));
+    return section;
+}
+
+void addNamed (juce::Component& dialog, juce::Component* control, const juce::String& name)
+{
+    if (control == nullptr)
+        return;
+    control->setComponentID (name);
+    dialog.addAndMakeVisible (*control);
+}
+
 std::unique_ptr<BVSLabelComponent> makeLabel (const SkinManager* skin, const juce::XmlElement& widget)
 {
     LabelProperties properties;

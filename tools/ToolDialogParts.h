@@ -18,6 +18,13 @@ class DropDownCtrl;
     few rules both apply to them. */
 namespace tooldlg
 {
+    /** A dialog's skin section after the dialog took its "width", "height" and "bgColor";
+        null (nothing changed) without a skin or section. */
+    const juce::XmlElement* readSection (juce::Component& dialog, const SkinManager* skin, const juce::String& sectionName,
+                                         juce::Colour& background);
+    /** Adds a built control (none: nothing) as a visible child found by its widget name. */
+    void addNamed (juce::Component& dialog, juce::Component* control, const juce::String& name);
+
     std::unique_ptr<BVSLabelComponent> makeLabel (const SkinManager* skin, const juce::XmlElement& widget);
     /** Items with the ids 1, 2, ... and their positions as names, set to id 1, reporting to listener. */
     std::unique_ptr<DropDownCtrl> makeDropDown (const SkinManager* skin, const juce::XmlElement& widget,

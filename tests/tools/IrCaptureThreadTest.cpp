@@ -2,6 +2,7 @@
 #include "device/gen3/Gen3Lookups.h"
 #include "engine/irformats/IrNameNormaliser.h"
 #include "tests/device/gen3/Gen3LinkFixture.h"
+#include "tests/tools/ToolTestFiles.h"
 #include "tools/IrCaptureThread.h"
 
 #include <bit>
@@ -11,14 +12,6 @@ namespace kx::test
 {
 namespace
 {
-    DeviceVersionInfo zentor (int firmwareMajor)
-    {
-        DeviceVersionInfo v;
-        v.model = 16;
-        v.major = firmwareMajor;
-        return v;
-    }
-
     /** Every status text the worker publishes, in order, without repeats. */
     struct TextLog
     {
@@ -94,7 +87,7 @@ TEST (IrCaptureThreads, SweepsAskForWhatTheDeviceCanGive)
             s.graphParts[1] = bytesCounting (600, 7);  // long: only 512 bytes are kept
         });
 
-        IrCaptureThread worker (fx.link.get(), zentor (c.firmware));
+        IrCaptureThread worker (fx.link.get(), zentorVersion (c.firmware));
         TextLog log;
         log.follow (worker);
         ASSERT_TRUE (worker.startSweep (c.capture, c.longIr, "My Capture"));
@@ -154,7 +147,7 @@ TEST (IrCaptureThreads, TheNameReachesTheDeviceAsThirtyOneSevenBitBytes)
     }
 
     Gen3LinkFixture fx (16);
-    IrCaptureThread worker (fx.link.get(), zentor (10));
+    IrCaptureThread worker (fx.link.get(), zentorVersion (10));
     ASSERT_TRUE (worker.startSweep (true, false, forty));
     ASSERT_TRUE (worker.waitForThreadToExit (20000));
     const auto received = fx.emulator().getIrName();
@@ -170,7 +163,7 @@ TEST (IrCaptureThreads, StatusPollsEndAtTheDeadlineOrAStop)
         MillisecondClock::useManual (1000);
         fx.emulator().setCapture ({ { 3 }, {}, -1 }); // never complete
 
-        IrCaptureThread worker (fx.link.get(), zentor (10));
+        IrCaptureThread worker (fx.link.get(), zentorVersion (10));
         TextLog log;
         log.follow (worker);
         ASSERT_TRUE (worker.startSweep (true, false, "x"));
@@ -198,7 +191,7 @@ TEST (IrCaptureThreads, DeletingARunningWorkerLeavesNothingBehind)
 {
     Gen3LinkFixture fx (16);
     fx.emulator().setCapture ({ { 3 }, { 6 }, -1 }); // the status poll waits for its time-out
-    auto worker = std::make_unique<IrCaptureThread> (fx.link.get(), zentor (10));
+    auto worker = std::make_unique<IrCaptureThread> (fx.link.get(), zentorVersion (10));
     ASSERT_TRUE (worker->startSweep (true, false, "x"));
     ASSERT_TRUE (waitUntil ([&] { return countOf (fx.emulator().getCaptureCommands(), 6) >= 1; }));
     worker.reset();
@@ -206,7 +199,7 @@ TEST (IrCaptureThreads, DeletingARunningWorkerLeavesNothingBehind)
     // The poll still in flight went to the orphans; the transport lets go of it in time.
     EXPECT_TRUE (waitUntil ([] { OrphanedTransactions::sweep(); return OrphanedTransactions::count() == 0; }, 10000));
 
-    IrCaptureThread offline (nullptr, zentor (10));
+    IrCaptureThread offline (nullptr, zentorVersion (10));
     TextLog log;
     log.follow (offline);
     ASSERT_TRUE (offline.startSweep (true, false, "x"));
@@ -231,7 +224,7 @@ TEST (IrCaptureThreads, TheStringTableReadsDescriptionsAndValueNames)
     StringTable table;
     for (int p : { 10, 11, 12, 13, 14 })
         table.emplace_back (p);
-    IrCaptureThread worker (fx.link.get(), zentor (10));
+    IrCaptureThread worker (fx.link.get(), zentorVersion (10));
     ASSERT_TRUE (worker.startReadStringTable (table));
     ASSERT_TRUE (worker.waitForThreadToExit (20000));
     CaptureStatus status;
@@ -258,7 +251,7 @@ TEST (IrCaptureThreads, TheStringTableReadsDescriptionsAndValueNames)
 TEST (IrCaptureThreads, OneSweepOverTheSerialLink)
 {
     Gen3LinkFixture fx (16, {}, true);
-    IrCaptureThread worker (fx.link.get(), zentor (10));
+    IrCaptureThread worker (fx.link.get(), zentorVersion (10));
     TextLog log;
     log.follow (worker);
     ASSERT_TRUE (worker.startSweep (true, false, "Serial"));
@@ -284,7 +277,7 @@ TEST (IrCaptureThreads, CabinetNamesAreReadForBothUserBanksUntilAStop)
         s.slots[gen3::slotNumber (3, 1023)] = { "Last Cab", 0 };
     });
 
-    IrCaptureThread worker (fx.link.get(), zentor (17));
+    IrCaptureThread worker (fx.link.get(), zentorVersion (17));
     TextLog log;
     log.follow (worker);
     ASSERT_TRUE (worker.startReadCabinetNames());
@@ -307,7 +300,7 @@ TEST (IrCaptureThreads, CabinetNamesAreReadForBothUserBanksUntilAStop)
     EXPECT_EQ (log.texts[2048], "Reading cabinet names (" + last + ")...");
 
     // A stop ends the reading at once; what was read stays.
-    IrCaptureThread stopped (fx.link.get(), zentor (17));
+    IrCaptureThread stopped (fx.link.get(), zentorVersion (17));
     stopped.setStatusObserver ([&stopped] (const CaptureStatus& s) {
         if (s.text.contains ("0011"))
             stopped.signalThreadShouldExit();
