@@ -1,13 +1,42 @@
 #pragma once
 
+#include "device/comm/kxDeviceComm.h"
 #include "editor/KestrixPanel.h"
+#include "editor/SessonControlHandler.h"
+#include "tools/IrCaptureThread.h"
+
+#include <array>
+#include <memory>
+#include <vector>
 
 namespace kx
 {
 class AppContext;
+class BVSCircle;
+class BVSControlField;
+class BVSDrawableButton;
+class BVSEffectParam;
+class BVSLabelComponent;
+class Gen3DeviceComm;
+class RectTextButton;
+class TextEditorEx;
+class Z3GraphCtrl;
+class Z3RotaryKnob;
 
-/** The IR capture panel, which drives a connected Zentor III through a capture. */
-class IrCaptureDialog : public KestrixPanel
+/** The "IR Capture Utility" overlay: drives a connected Zentor III (model 16) through a test
+    sweep or a capture on an IrCaptureThread, shows its progress and graphs, edits the capture
+    parameters stored in the device through its own message layer, and saves the capture into
+    a device slot or as a ".syx" dump beside an ".ir" file.
+
+    Everything runs on the message thread: the editor's 50 ms tick calls refresh, which
+    collects the worker's status, graphs and results and pumps the message layer's replies.
+*/
+class IrCaptureDialog : public KestrixPanel,
+                        public juce::Button::Listener,
+                        public juce::ChangeListener,
+                        public juce::TextEditor::Listener,
+                        public SessonControlHandler,
+                        public kxDeviceComm::Listener
 {
 public:
     /** Receives the capture's status text, to show it in the editor's status line. */
@@ -18,6 +47,10 @@ public:
         /** Returns whether the text is not empty. */
         virtual bool captureStatusChanged (const juce::String& text) = 0;
     };
+
+    /** The parameters of block 1 the panel edits, in the order their descriptions are read. */
+    static constexpr int methodParameter = 38, typeParameter = 37, processingParameter = 127,
+                         deconvolutionParameter = 129, delayParameter = 128;
 
     explicit IrCaptureDialog (AppContext& context);
     ~IrCaptureDialog() override;
@@ -31,9 +64,101 @@ public:
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
+    /** Test (false) or Capture (true) with the name field's text; a blank name shows the
+        IR NAME help instead. Nothing while a worker exists. */
+    void startSweep (bool capture);
+    /** Sends the name and store messages that make the device keep its last capture in the
+        slot of a user bank kind (2, 3 or 6). */
+    void saveCabToDevice (int bankKind, int slotIndex);
+    /** Asks for a ".syx" file and writes the capture's dump there and its samples beside it. */
+    void saveToFiles();
+
+    bool hasWorker() const noexcept { return worker != nullptr; }
+    bool hasCapture() const noexcept { return irData.getSize() > 0; }
+    bool isLongIr() const noexcept { return longIr; }
+
+    /** The unit table id of the first unit name found in a parameter label (0 for none). */
+    static int unitIdOfLabel (const juce::String& label);
+    /** The slot number of the device's name message for a slot of a user bank kind. */
+    static juce::uint32 deviceSlotNumber (bool extendedCapture, int bankKind, int slotIndex);
+    /** The ".ir" file written beside an exported ".syx" file. */
+    static juce::File irFileBeside (const juce::File& syxFile);
+    /** The ".ir" image of captured samples: all of them (not capped at 8192), flag word 0. */
+    static bool buildCaptureIrFile (const juce::String& name, const juce::MemoryBlock& samples, juce::MemoryBlock& out);
+
+    // Framework and control callbacks.
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void buttonClicked (juce::Button* button) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;
+    void collectControls (juce::Array<BVSRotaryKnob*>& controls) override;
+    void paramTextReceived (const DeviceParamValue& value) override { paramReplyReceived (value, false); }
+    void paramValueReceived (const DeviceParamValue& value) override { paramReplyReceived (value, true); }
+    void paramLabelReceived (const DeviceParamValue& value) override { paramReplyReceived (value, false); }
+
 private:
+    /** A device parameter's control (the knob or a drop-down face) with its value names. */
+    struct ParamControl
+    {
+        BVSEffectParam* param = nullptr;
+        juce::Component* component = nullptr;
+        Z3RotaryKnob* knob = nullptr;
+        RectTextButton* dropDown = nullptr;
+        juce::StringArray valueNames;
+        float displayScale = 1.0f;
+    };
+
+    void buildFromSkin();
+    void buildParamDropDown (const juce::XmlElement& element, juce::Point<int> offset);
+    void readDeviceStrings();
+    void applyStringTable();
+    void pollParameters (juce::uint32 now);
+    void updateGraphs (juce::uint32 now);
+    void updateEnables (bool running);
+    void paramReplyReceived (const DeviceParamValue& value, bool valueReply);
+    void applyIrType (bool longIrNow);
+    void sendControlValue (ParamControl& control);
+    void sendParamRequest (const ParamControl& control, int command, float value, bool atOnce);
+    void showHelp (juce::Button* button);
+    bool anyControlBeingEdited();
+    ParamControl* findControl (int block, int parameter);
+    ParamControl* findControl (const juce::Button* button);
+    ParamControl* findControl (const juce::ChangeBroadcaster* source);
+    bool writeFiles (const juce::File& syxFile, const juce::String& name);
+
     AppContext& context;
+    MidiProcessing* transport = nullptr;
     juce::ListenerList<Listener> listeners;
+
+    std::unique_ptr<IrCaptureThread> worker;
+    int workerJob = IrCaptureThread::noJob;
+    std::unique_ptr<Gen3DeviceComm> messageLayer;
+    juce::MemoryBlock irData, cabData;
+    CaptureStatus status;
+    std::array<juce::uint8, IrCaptureThread::graphBytes> graphBuffer {};
+    juce::uint32 lastGraphUpdate = 0, lastParameterPoll = 0;
+    bool longIr = false;
+    bool stringTableLoaded = false;
+
+    std::unique_ptr<BVSControlField> fieldBackground, configField, captureField, saveField;
+    std::unique_ptr<BVSLabelComponent> labelHelp, labelName, imageMethod0, imageMethod1;
+    std::array<std::unique_ptr<BVSCircle>, 3> circles;
+    std::array<std::unique_ptr<BVSLabelComponent>, 3> circleLabels;
+    std::unique_ptr<juce::HyperlinkButton> urlHelp;
+    std::unique_ptr<BVSDrawableButton> btnClose;
+    std::unique_ptr<TextEditorEx> editName;
+    std::unique_ptr<RectTextButton> btnTest, btnCapture, btnSave, btnExport;
+    std::unique_ptr<Z3GraphCtrl> graphFreq, graphTime, graphTimeWidegrain;
+    std::vector<std::pair<std::unique_ptr<BVSDrawableButton>, juce::String>> helpButtons; // with their texts
+    BVSDrawableButton* btnHelpName = nullptr;
+    BVSDrawableButton* btnHelpDiagram = nullptr;
+
+    std::unique_ptr<Z3RotaryKnob> knobDelay;
+    std::vector<std::unique_ptr<RectTextButton>> paramDropDowns;
+    std::vector<std::unique_ptr<BVSLabelComponent>> dropDownLabels;
+    std::vector<ParamControl> paramControls; // the knob, then the drop-downs in skin order
 
     JUCE_DECLARE_NON_COPYABLE (IrCaptureDialog)
 };

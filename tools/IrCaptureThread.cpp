@@ -1,6 +1,7 @@
 #include "tools/IrCaptureThread.h"
 
 #include "device/comm/OrphanedTransactions.h"
+#include "device/gen3/Gen3Lookups.h"
 #include "device/models/DeviceModelInfo.h"
 #include "device/sysex/IrReadCodec.h"
 #include "engine/MillisecondClock.h"
@@ -75,6 +76,16 @@ bool IrCaptureThread::startReadStringTable (const StringTable& table)
     return true;
 }
 
+bool IrCaptureThread::startReadCabinetNames()
+{
+    if (isThreadRunning())
+        return false;
+    name = {};
+    job = cabinetNamesJob;
+    startThread();
+    return true;
+}
+
 void IrCaptureThread::getStatus (CaptureStatus& out) const
 {
     const juce::ScopedLock sl (statusLock);
@@ -132,6 +143,12 @@ void IrCaptureThread::getStringTable (StringTable& out) const
     out.insert (out.end(), stringTable.begin(), stringTable.end());
 }
 
+void IrCaptureThread::getCabinetNames (std::vector<CabinetName>& out) const
+{
+    if (! isThreadRunning())
+        out = cabinetNames;
+}
+
 std::array<juce::uint8, 31> IrCaptureThread::nameBytes (const juce::String& text)
 {
     auto trimmed = text.trim();
@@ -154,6 +171,7 @@ void IrCaptureThread::run()
         case captureJob:     runSweep (true); break;
         case testJob:        runSweep (false); break;
         case stringTableJob: readStringTable(); break;
+        case cabinetNamesJob: readCabinetNames(); break;
         default: break;
     }
 }
@@ -443,6 +461,37 @@ void IrCaptureThread::readStringTable()
                 entry.valueNames.add (valueName);
             }
             release (v);
+        }
+    }
+}
+
+void IrCaptureThread::readCabinetNames()
+{
+    cabinetNames.clear();
+    Gen3Codec codec (model);
+    CaptureStatus current;
+    setStatus (current);
+
+    for (const int kind : cabinetBankKinds)
+    {
+        for (int slot = 0; slot < cabinetSlotsPerBank && ! threadShouldExit(); ++slot)
+        {
+            juce::String label;
+            formatIrSlotLabel (kind, slot, label);
+            current.text = "Reading cabinet names (" + label + ")...";
+            setStatus (current);
+
+            // The reply's value carries the slot's status bits, not its number: the number
+            // kept is the one asked for.
+            const auto number = gen3::slotNumber (kind, slot);
+            auto* t = sendGen3 (gen3::slotName, 0, 0, number);
+            juce::MidiMessage reply;
+            juce::String name;
+            juce::uint32 status = 0;
+            if (waitForReply (t) == SysExTransaction::complete && t->getReply (0, reply)
+                && codec.decodeGen3String (SysExFrameView (reply), name, status) == 0)
+                cabinetNames.push_back ({ name, number });
+            release (t);
         }
     }
 }

@@ -51,7 +51,18 @@ using StringTable = std::vector<StringTableEntry>;
 class IrCaptureThread final : public juce::Thread
 {
 public:
-    enum Job { noJob = 0, captureJob = 1, testJob = 2, stringTableJob = 3 };
+    enum Job { noJob = 0, captureJob = 1, testJob = 2, stringTableJob = 3, cabinetNamesJob = 4 };
+
+    /** One user cabinet slot's name as the device reports it. */
+    struct CabinetName
+    {
+        juce::String name;
+        juce::uint32 slotNumber = 0; // bank kind x 1024 + slot index
+    };
+
+    /** The user banks job 4 reads (U1 and U2), each of this many slots. */
+    static constexpr int cabinetBankKinds[] = { 2, 3 };
+    static constexpr int cabinetSlotsPerBank = 1024;
 
     static constexpr juce::uint32 requestTimeOutMs = 3000;
     /** Status polls give up after this long (MillisecondClock); the sweep then reads nothing. */
@@ -70,6 +81,7 @@ public:
     /** False, changing nothing, while the thread runs. */
     bool startSweep (bool capture, bool longIrRequested, const juce::String& name);
     bool startReadStringTable (const StringTable& table);
+    bool startReadCabinetNames();
 
     void getStatus (CaptureStatus& out) const;
     /** Copies graph part 0 (frequency response) or 1 (time domain): 128 little-endian floats. */
@@ -78,6 +90,8 @@ public:
     void getCaptureData (juce::MemoryBlock& irData, juce::MemoryBlock& cabData) const;
     /** Appends copies of the table; nothing while the thread runs. */
     void getStringTable (StringTable& out) const;
+    /** The names read by job 4, in slot order; nothing while the thread runs. */
+    void getCabinetNames (std::vector<CabinetName>& out) const;
 
     bool hasExtendedCapture() const noexcept { return extendedCapture; }
 
@@ -92,6 +106,7 @@ private:
     void run() override;
     void runSweep (bool capture);
     void readStringTable();
+    void readCabinetNames();
 
     void setStatus (const CaptureStatus& status);
     /** Queues a request unless the thread is asked to exit (then returns null). */
@@ -129,6 +144,7 @@ private:
     juce::MemoryBlock irData, cabData;
 
     StringTable stringTable;
+    std::vector<CabinetName> cabinetNames;
 
     JUCE_DECLARE_NON_COPYABLE (IrCaptureThread)
 };

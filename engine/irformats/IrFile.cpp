@@ -28,7 +28,13 @@ bool readNameOf (const juce::MemoryBlock& fileData, juce::String& name)
 bool writeIrFile (uint8_t minimumPhase, const juce::String& name, const juce::MemoryBlock& samples,
                   juce::MemoryBlock& out)
 {
-    const auto n = (int) std::min (samples.getSize() / sizeof (double), (size_t) irFileMaxSamples);
+    return writeIrFile (minimumPhase, name, samples, out, irFileMaxSamples);
+}
+
+bool writeIrFile (uint8_t minimumPhase, const juce::String& name, const juce::MemoryBlock& samples,
+                  juce::MemoryBlock& out, int maxSamples)
+{
+    const auto n = (int) std::min (samples.getSize() / sizeof (double), (size_t) juce::jmax (0, maxSamples));
     setZeroedSize (out, irFileSize (n));
     auto* bytes = static_cast<uint8_t*> (out.getData());
 

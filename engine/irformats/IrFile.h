@@ -27,6 +27,9 @@ constexpr size_t irFileSize (int numSamples) { return (size_t) (irFileSamplesOff
 /** Replaces out by the file image of the first irFileMaxSamples samples (a block of doubles). */
 bool writeIrFile (uint8_t minimumPhase, const juce::String& name, const juce::MemoryBlock& samples,
                   juce::MemoryBlock& out);
+/** The same for the first maxSamples samples: a captured long IR keeps all of them. */
+bool writeIrFile (uint8_t minimumPhase, const juce::String& name, const juce::MemoryBlock& samples,
+                  juce::MemoryBlock& out, int maxSamples);
 
 /** Parses a whole file held in memory. True when the samples were read; name, count and the
     flag may be set even when it fails. The caller's block is never changed. */

@@ -1,6 +1,8 @@
 #include "device/comm/OrphanedTransactions.h"
+#include "device/gen3/Gen3Lookups.h"
 #include "engine/irformats/IrNameNormaliser.h"
 #include "tests/device/gen3/Gen3LinkFixture.h"
+#include "tests/tools/ToolTestFiles.h"
 #include "tools/IrCaptureThread.h"
 
 #include <bit>
@@ -10,14 +12,6 @@ namespace kx::test
 {
 namespace
 {
-    DeviceVersionInfo zentor (int firmwareMajor)
-    {
-        DeviceVersionInfo v;
-        v.model = 16;
-        v.major = firmwareMajor;
-        return v;
-    }
-
     /** Every status text the worker publishes, in order, without repeats. */
     struct TextLog
     {
@@ -93,7 +87,7 @@ TEST (IrCaptureThreads, SweepsAskForWhatTheDeviceCanGive)
             s.graphParts[1] = bytesCounting (600, 7);  // long: only 512 bytes are kept
         });
 
-        IrCaptureThread worker (fx.link.get(), zentor (c.firmware));
+        IrCaptureThread worker (fx.link.get(), zentorVersion (c.firmware));
         TextLog log;
         log.follow (worker);
         ASSERT_TRUE (worker.startSweep (c.capture, c.longIr, "My Capture"));
@@ -153,7 +147,7 @@ TEST (IrCaptureThreads, TheNameReachesTheDeviceAsThirtyOneSevenBitBytes)
     }
 
     Gen3LinkFixture fx (16);
-    IrCaptureThread worker (fx.link.get(), zentor (10));
+    IrCaptureThread worker (fx.link.get(), zentorVersion (10));
     ASSERT_TRUE (worker.startSweep (true, false, forty));
     ASSERT_TRUE (worker.waitForThreadToExit (20000));
     const auto received = fx.emulator().getIrName();
@@ -169,7 +163,7 @@ TEST (IrCaptureThreads, StatusPollsEndAtTheDeadlineOrAStop)
         MillisecondClock::useManual (1000);
         fx.emulator().setCapture ({ { 3 }, {}, -1 }); // never complete
 
-        IrCaptureThread worker (fx.link.get(), zentor (10));
+        IrCaptureThread worker (fx.link.get(), zentorVersion (10));
         TextLog log;
         log.follow (worker);
         ASSERT_TRUE (worker.startSweep (true, false, "x"));
@@ -197,7 +191,7 @@ TEST (IrCaptureThreads, DeletingARunningWorkerLeavesNothingBehind)
 {
     Gen3LinkFixture fx (16);
     fx.emulator().setCapture ({ { 3 }, { 6 }, -1 }); // the status poll waits for its time-out
-    auto worker = std::make_unique<IrCaptureThread> (fx.link.get(), zentor (10));
+    auto worker = std::make_unique<IrCaptureThread> (fx.link.get(), zentorVersion (10));
     ASSERT_TRUE (worker->startSweep (true, false, "x"));
     ASSERT_TRUE (waitUntil ([&] { return countOf (fx.emulator().getCaptureCommands(), 6) >= 1; }));
     worker.reset();
@@ -205,7 +199,7 @@ TEST (IrCaptureThreads, DeletingARunningWorkerLeavesNothingBehind)
     // The poll still in flight went to the orphans; the transport lets go of it in time.
     EXPECT_TRUE (waitUntil ([] { OrphanedTransactions::sweep(); return OrphanedTransactions::count() == 0; }, 10000));
 
-    IrCaptureThread offline (nullptr, zentor (10));
+    IrCaptureThread offline (nullptr, zentorVersion (10));
     TextLog log;
     log.follow (offline);
     ASSERT_TRUE (offline.startSweep (true, false, "x"));
@@ -230,7 +224,7 @@ TEST (IrCaptureThreads, TheStringTableReadsDescriptionsAndValueNames)
     StringTable table;
     for (int p : { 10, 11, 12, 13, 14 })
         table.emplace_back (p);
-    IrCaptureThread worker (fx.link.get(), zentor (10));
+    IrCaptureThread worker (fx.link.get(), zentorVersion (10));
     ASSERT_TRUE (worker.startReadStringTable (table));
     ASSERT_TRUE (worker.waitForThreadToExit (20000));
     CaptureStatus status;
@@ -257,7 +251,7 @@ TEST (IrCaptureThreads, TheStringTableReadsDescriptionsAndValueNames)
 TEST (IrCaptureThreads, OneSweepOverTheSerialLink)
 {
     Gen3LinkFixture fx (16, {}, true);
-    IrCaptureThread worker (fx.link.get(), zentor (10));
+    IrCaptureThread worker (fx.link.get(), zentorVersion (10));
     TextLog log;
     log.follow (worker);
     ASSERT_TRUE (worker.startSweep (true, false, "Serial"));
@@ -270,5 +264,50 @@ TEST (IrCaptureThreads, OneSweepOverTheSerialLink)
     const auto expected = DeviceEmulator::makeCaptureSamples (8192);
     EXPECT_EQ (static_cast<const double*> (ir.getData())[8191], (double) expected[8191]);
     EXPECT_GT (cab.getSize(), 0u);
+}
+} // namespace kx::test
+
+namespace kx::test
+{
+TEST (IrCaptureThreads, CabinetNamesAreReadForBothUserBanksUntilAStop)
+{
+    Gen3LinkFixture fx (16);
+    fx.emulator().editGen3 ([] (Gen3EmulatorState& s) {
+        s.slots[gen3::slotNumber (2, 4)] = { "My Cab", 5 };
+        s.slots[gen3::slotNumber (3, 1023)] = { "Last Cab", 0 };
+    });
+
+    IrCaptureThread worker (fx.link.get(), zentorVersion (17));
+    TextLog log;
+    log.follow (worker);
+    ASSERT_TRUE (worker.startReadCabinetNames());
+    ASSERT_TRUE (worker.waitForThreadToExit (120000));
+
+    std::vector<IrCaptureThread::CabinetName> names;
+    worker.getCabinetNames (names);
+    ASSERT_EQ (names.size(), 2048u);
+    // The number kept is the slot asked for; the reply's value is the slot's status.
+    EXPECT_EQ (names[4].name, "My Cab");
+    EXPECT_EQ (names[4].slotNumber, 2052u);
+    EXPECT_EQ (names[1024].name, "C3-1");
+    EXPECT_EQ (names[2047].name, "Last Cab");
+    EXPECT_EQ (names[2047].slotNumber, 4095u);
+    ASSERT_EQ (log.texts.size(), 2049);
+    juce::String first, last;
+    formatIrSlotLabel (2, 0, first);
+    formatIrSlotLabel (3, 1023, last);
+    EXPECT_EQ (log.texts[1], "Reading cabinet names (" + first + ")...");
+    EXPECT_EQ (log.texts[2048], "Reading cabinet names (" + last + ")...");
+
+    // A stop ends the reading at once; what was read stays.
+    IrCaptureThread stopped (fx.link.get(), zentorVersion (17));
+    stopped.setStatusObserver ([&stopped] (const CaptureStatus& s) {
+        if (s.text.contains ("0011"))
+            stopped.signalThreadShouldExit();
+    });
+    ASSERT_TRUE (stopped.startReadCabinetNames());
+    ASSERT_TRUE (stopped.waitForThreadToExit (20000));
+    stopped.getCabinetNames (names);
+    EXPECT_LT (names.size(), 12u);
 }
 } // namespace kx::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/sysex/DeviceReplyCodec.h"
 #include "engine/irformats/IrFile.h"
 #include "engine/irformats/IrRecord.h"
 #include "engine/irformats/IrSampleConversions.h"
@@ -26,6 +27,15 @@ struct ToolFolders
         destination.createDirectory();
     }
 };
+
+/** The version record of a connected Zentor III with that firmware major version. */
+inline DeviceVersionInfo zentorVersion (int firmwareMajor)
+{
+    DeviceVersionInfo v;
+    v.model = 16;
+    v.major = firmwareMajor;
+    return v;
+}
 
 inline std::vector<double> decayingIr (int count, double seed = 1.0)
 {

@@ -46,6 +46,19 @@ const std::map<juce::String, juce::StringArray> requiredSections = {
     { "PanelFreqGraph", { "fluxaMicCtrl" } },
     { "AutoUpdateSkin", { "infoLabel", "infoNotes", "infoOkayButton", "infoCancelButton", "progressDownloadLabel",
                           "progressBar", "progressCancelButton" } },
+    { "ConversionToolDlg", { "labelMode", "ddIRFormat", "ddProcessingMode", "labelSource", "btnBrowseSource",
+                             "editSource", "labelDestination", "btnBrowseDst", "editDestination", "labelRef",
+                             "btnBrowseRef", "editRef", "btnConvert", "labelStatus", "progressBar" } },
+    { "CopyFileNameToIRDlg", { "labelMode", "labelSource", "btnBrowseSource", "editSource", "btnConvert",
+                               "labelStatus", "progressBar" } },
+    { "IrCaptureDialog", { "fieldBackground", "labelHelp", "urlHelp", "btnClose", "imageMethod0", "imageMethod1",
+                           "config-field", "capture-field", "save-field", "config-circle", "capture-circle",
+                           "save-circle", "config-labelCircle", "capture-labelCircle", "save-labelCircle",
+                           "labelName", "editName", "btnTest", "btnCapture", "btnSave", "btnExport", "graphFreq",
+                           "graphTime", "graphTimeWidegrain", "btnHelpMethod", "btnHelpType", "btnHelpProcessing",
+                           "btnHelpDeconv", "btnHelpDelay", "btnHelpDiagram", "btnHelpPlotFreq", "btnHelpPlotTime",
+                           "btnHelpName", "btnHelpTest", "btnHelpCapture", "btnHelpSave", "btnHelpExport",
+                           "knobDelay" } },
 };
 
 /** Sections whose own colour attributes are read as plain hexadecimal, without names. */
