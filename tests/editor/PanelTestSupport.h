@@ -4,6 +4,7 @@
 // and a slot loaded from a WAV file the way the strips load one.
 
 #include "engine/SystemOpener.h"
+#include "skin/core/SkinAttributes.h"
 #include "tests/editor/StripTestSupport.h"
 
 namespace kx::test
@@ -32,6 +33,39 @@ inline juce::MouseEvent mouseEventOn (juce::Component& component)
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f,
                              0.0f, &component, &component, now, centre, now, 0, false);
+}
+
+/** The editor's background shade, behind the dialog, as the editor window shows it. */
+struct Backdrop : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colour (0xFF15181C));
+        g.drawImage (findSkinImage ("bg/bg_shade1.png"), getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    }
+};
+
+/** The editor's child of that class (its panels are direct children), or null. */
+template <typename Panel>
+Panel* findPanel (juce::Component& dialog)
+{
+    for (auto* child : dialog.getChildren())
+        if (auto* panel = dynamic_cast<Panel*> (child))
+            return panel;
+    return nullptr;
+}
+
+/** Chooses the first microphone of a pack in the strip as a user does, then lets the manager
+    load its sessions and the strip find it again, as the editor does after that load. */
+inline void chooseFirstMicOfPack (StripFixture& f, IRSlotComponent& strip, int pack, int sessionCount)
+{
+    strip.selectPack (pack);
+    f.prompts.menuAnswers = { 1 };
+    strip.showMicMenu();
+    EXPECT_TRUE (FluxaCapture::test::waitUntilIdle (*f.context.fluxaManager));
+    f.loadAllSessions (sessionCount);
+    strip.rebuildPackMenus();
+    strip.restoreFromSession();
 }
 
 /** Loads a WAV file into the slot through a slot strip, as a user's drop does. */

@@ -24,25 +24,6 @@ namespace kx::test
 {
 namespace
 {
-/** The editor's background shade, behind the dialog, as the editor window shows it. */
-struct Backdrop : juce::Component
-{
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (juce::Colour (0xFF15181C));
-        g.drawImage (findSkinImage ("bg/bg_shade1.png"), getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
-    }
-};
-
-template <typename Panel>
-Panel* findPanel (juce::Component& dialog)
-{
-    for (auto* child : dialog.getChildren())
-        if (auto* panel = dynamic_cast<Panel*> (child))
-            return panel;
-    return nullptr;
-}
-
 juce::DialogWindow* findWindow (const juce::String& title)
 {
     for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
@@ -91,14 +72,7 @@ TEST (PanelsScreenshot, TheFourOverlayViewsOfTheEditor)
         // Two file slots and a Voxset slot, mixed by the editor's mix thread.
         dialog.getSlotStrip (0)->filesDropped (juce::StringArray (f.wav ("Greenback 57 Edge.wav", 1)), 40, 40);
         dialog.getSlotStrip (2)->filesDropped (juce::StringArray (f.wav ("Room 121.wav", 1)), 40, 40);
-        auto& voxStrip = *dialog.getSlotStrip (1);
-        voxStrip.selectPack (1);
-        f.prompts.menuAnswers = { 1 };
-        voxStrip.showMicMenu();
-        ASSERT_TRUE (FluxaCapture::test::waitUntilIdle (*f.context.fluxaManager));
-        f.loadAllSessions (2);
-        voxStrip.rebuildPackMenus();
-        voxStrip.restoreFromSession();
+        chooseFirstMicOfPack (f, *dialog.getSlotStrip (1), 1, 2);
         for (int i = 0; i < 40 && ! f.session.isSlotLoaded (1); ++i)
         {
             dialog.tick();

@@ -29,15 +29,6 @@ struct WelcomeFixture : StripFixture
     void show() { screen.showPanel ({}, {}, nullptr); }
 };
 
-template <typename Panel>
-Panel* findPanel (juce::Component& dialog)
-{
-    for (auto* child : dialog.getChildren())
-        if (auto* panel = dynamic_cast<Panel*> (child))
-            return panel;
-    return nullptr;
-}
-
 TEST (WelcomeScreen, TheBoxShowsWhetherTheWelcomeIsSwitchedOffAndTickingItSwitchesItOff)
 {
     WelcomeFixture f;
