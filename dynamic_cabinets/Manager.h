@@ -58,6 +58,9 @@ public:
     bool requestPosition (const PositionRequest& request);
     bool takePositionResult (int slot, PositionResult& result);
     juce::String getStatusText() const;
+    /** The job running now (see Job), noJob when idle; read without a lock, so it may lag
+        the worker by a moment. */
+    int getCurrentJob() const noexcept { return job.load(); }
 
     int findMicSession (const MicKey& key) const;
     /** As findMicSession, but tells a busy session lock (false, index untouched) apart from

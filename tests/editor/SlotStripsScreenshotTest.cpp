@@ -7,7 +7,7 @@
 #include "skin/core/SkinAttributes.h"
 #include "skin/lookandfeel/KXLookAndFeel.h"
 #include "skin/values/LevelSlider.h"
-#include "tests/editor/StripTestSupport.h"
+#include "tests/editor/PanelTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ToleratedXErrors.h"
 #include "tests/support/WindowShot.h"
@@ -18,17 +18,6 @@ namespace kx::test
 {
 namespace
 {
-/** The editor's background shade, behind the dialog, as the editor window shows it. */
-struct Backdrop : juce::Component
-{
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (juce::Colour (0xFF15181C));
-        g.drawImage (findSkinImage ("bg/bg_shade1.png"), getLocalBounds().toFloat(),
-                     juce::RectanglePlacement::stretchToFit);
-    }
-};
-
 /** A picture for the pack: a speaker cone or a microphone, drawn plainly. */
 juce::MemoryBlock pictureBytes (bool speaker)
 {
@@ -99,14 +88,8 @@ TEST (SlotStripsScreenshot, ADroppedWavIsMixedBesideAVoxsetStrip)
 
         // Strip 1: a Voxset microphone; the load that the choice starts ends in a restore.
         auto& voxStrip = *dialog.getSlotStrip (1);
-        voxStrip.selectPack (1);
-        f.prompts.menuAnswers = { 1 };
-        voxStrip.showMicMenu();
+        chooseFirstMicOfPack (f, voxStrip, 1, 2);
         f.session.setSlotLevel (1, -4.5);
-        ASSERT_TRUE (FluxaCapture::test::waitUntilIdle (*f.context.fluxaManager));
-        f.loadAllSessions (2);
-        voxStrip.rebuildPackMenus();
-        voxStrip.restoreFromSession();
 
         // The editor's ticks show both strips; a strip that is not on screen is left alone.
         pumpMessages (400);
