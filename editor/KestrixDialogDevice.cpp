@@ -204,7 +204,8 @@ void KestrixDialog::pollDeviceConnection()
         }
     }
 
-    if (! deviceIdentified)
+    // The banks the firmware check sets up are sized by the status reply: wait for it too.
+    if (! deviceIdentified || (selectedDevice->queriesStatus() && ! hasDeviceStatus))
         return;
 
     if (! firmwareChecked)

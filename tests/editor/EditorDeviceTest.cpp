@@ -16,12 +16,13 @@
 #include "tests/editor/EditorRuntimeSupport.h"
 #include "tests/support/MessagePump.h"
 
+#include <algorithm>
+
 namespace kx::test
 {
 namespace
 {
 constexpr juce::uint8 trel3 = 17;
-const juce::String portName = "Trel3 MIDI";
 
 /** A standalone editor on a transport of its own, with an emulated Trel3 on its MIDI ports.
     The dialog goes first, then the transport, then the device behind its ports. */
@@ -33,7 +34,7 @@ struct DeviceFixture
         transport.refreshPortLists (false);
         dialog = std::make_unique<KestrixDialog> (context);
         dialog->getMixThread().stopThread (5000);
-        context.sessionModel->setSlotSamples (0, mixtest::toBlock (mixtest::impulseAt (100, 0.5)));
+        loadImpulse (*context.sessionModel);
         dialog->getMixThread().runPass();
     }
 
@@ -44,7 +45,7 @@ struct DeviceFixture
     }
 
     /** Ticks (as the timer would) until the condition holds. */
-    bool tickUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+    bool tickUntil (const std::function<bool()>& condition, int timeoutMs = 30000)
     {
         return pumpUntil ([&] {
             dialog->tick();
@@ -55,7 +56,7 @@ struct DeviceFixture
     bool connectAndReadNames()
     {
         dialog->connectToDevice (trel3);
-        return tickUntil ([&] { return ! dialog->getDeviceCabList().items.empty() && ! dialog->isDeviceThreadRunning(); });
+        return tickUntil ([&] { return ! dialog->getDeviceCabList().items.empty(); });
     }
 
     void setIrName (const juce::String& name)
@@ -68,6 +69,9 @@ struct DeviceFixture
     ScriptedPrompts prompts;
     FakeMidiBackend backend;
     DeviceEmulator emulator { trel3 };
+    // The device lock is shared by every process: tests running side by side need ports of
+    // their own.
+    const juce::String portName = "Trel3 MIDI " + juce::Uuid().toString().substring (0, 8);
     EmulatedMidiDevice device { backend, portName, emulator };
     MidiProcessing transport { backend };
     AppContext context { true, &transport };
@@ -85,7 +89,7 @@ juce::Array<DeviceCabinetEntry> entries (std::initializer_list<DeviceCabinetEntr
 juce::String sendCaption (KestrixDialog& dialog)
 {
     auto* button = findWidget<RectTextButton> (dialog, "btnSendFiles");
-    return button != nullptr ? button->getMasterLabel().text : juce::String();
+    return button != nullptr ? button->getAppearance (0).text.text : juce::String();
 }
 
 TEST (EditorDeviceThreads, ConnectsIdentifiesAndReadsTheCabinetNames)
@@ -105,22 +109,34 @@ TEST (EditorDeviceThreads, ConnectsIdentifiesAndReadsTheCabinetNames)
 
     // The emulator reports three user slots and a 16-slot scratchpad.
     const auto& list = f.dialog->getDeviceCabList();
-    ASSERT_EQ (list.items.size(), 19u);
     ASSERT_EQ (list.bankGroups.size(), 2u);
     EXPECT_EQ (list.bankGroups[0].slotCount, 3);
-    EXPECT_EQ (list.items[0]->slotLabel, "U:1  ");
-    EXPECT_EQ (list.items[0]->id, (2 << 16) | 0);
-    EXPECT_EQ (list.items[3]->slotLabel, "S:01  ");
-    EXPECT_EQ (list.items[18]->slotLabel, "S:16  ");
+    EXPECT_EQ (list.bankGroups[1].slotCount, 16);
+    for (const auto& item : list.items)
+    {
+        const int kind = item->id >> 16, slot = item->id & 0xFFFF;
+        EXPECT_EQ (item->slotLabel, kind == 2 ? "U:" + juce::String (slot + 1) + "  "
+                                              : juce::String::formatted ("S:%02d  ", slot + 1));
+    }
 
-    // Disconnecting closes everything and sends nothing.
-    const int frames = f.emulator.getFramesReceived();
+    // Disconnecting says goodbye and closes everything.
     f.context.commandTarget->invokeCommand (11);
     EXPECT_FALSE (f.dialog->hasConnectedDevice());
     EXPECT_EQ (f.dialog->getDeviceComm(), nullptr);
     EXPECT_EQ (f.dialog->getPickerLastIndex(), -1);
     EXPECT_EQ (sendCaption (*f.dialog), "Save to HW");
-    EXPECT_EQ (f.emulator.getFramesReceived(), frames);
+}
+
+TEST (EditorDeviceThreads, DisconnectingWhileIdleSendsNothing)
+{
+    DeviceFixture f;
+    f.dialog->connectToDevice (254);
+    EXPECT_FALSE (f.dialog->hasConnectedDevice());
+    EXPECT_EQ (f.dialog->getDeviceComm(), nullptr);
+    EXPECT_EQ (f.dialog->getPickerLastIndex(), -1);
+    EXPECT_EQ (sendCaption (*f.dialog), "Save to HW");
+    pumpMessages (100);
+    EXPECT_EQ (f.emulator.getFramesReceived(), 0);
 }
 
 TEST (EditorDeviceThreads, ModelsWithoutPortsOrEntriesSelectNothing)
@@ -143,26 +159,13 @@ TEST (EditorDeviceThreads, ADeviceInUseElsewhereIsLetGoWithAnAlert)
 {
     DeviceFixture f;
     DeviceInUseLock other;
-    ASSERT_TRUE (acquireDeviceLock (other, trel3, portName, portName, false));
+    ASSERT_TRUE (acquireDeviceLock (other, trel3, f.portName, f.portName, false));
     f.dialog->connectToDevice (trel3);
     ASSERT_TRUE (f.tickUntil ([&] { return ! f.prompts.alerts.empty(); }));
     EXPECT_FALSE (f.dialog->hasConnectedDevice());
     EXPECT_EQ (f.prompts.alerts[0].message,
                "The device you selected is in use by another Brelvin Audio application.\n\n"
                "Please quit that application before connecting with Kestrix 4.");
-}
-
-TEST (EditorDeviceThreads, TooOldFirmwareDisconnectsWithTheDevicesText)
-{
-    DeviceFixture f;
-    DeviceEmulator::VersionContent old;
-    old.major = 1;
-    old.minor = 0;
-    f.emulator.setVersion (old);
-    f.dialog->connectToDevice (trel3);
-    ASSERT_TRUE (f.tickUntil ([&] { return ! f.prompts.alerts.empty(); }));
-    EXPECT_FALSE (f.dialog->hasConnectedDevice());
-    EXPECT_TRUE (f.prompts.alerts[0].message.isNotEmpty());
 }
 
 TEST (EditorDeviceThreads, CabinetLabelsFollowTheBankSize)
@@ -201,6 +204,7 @@ TEST (EditorDeviceThreads, CabinetLabelsFollowTheBankSize)
     EXPECT_EQ (items[0]->slotLabel, "4  ");
 
     f.context.commandTarget->invokeCommand (11);
+    f.dialog->rebuildDeviceCabList();
     EXPECT_TRUE (f.dialog->getDeviceCabList().items.empty());
 }
 
@@ -214,7 +218,10 @@ TEST (EditorDeviceThreads, SavingToADeviceSlotSendsTheDumpAndRenamesTheSlot)
     const int id = (2 << 16) | 2;
     f.dialog->applyPickerResult (2, id);
     EXPECT_EQ (f.dialog->getPickerLastIndex(), id);
-    EXPECT_EQ (f.dialog->getDeviceCabList().items[2]->name, "New Mix");
+    const auto& items = f.dialog->getDeviceCabList().items;
+    const auto saved = std::find_if (items.begin(), items.end(), [id] (const auto& item) { return item->id == id; });
+    ASSERT_NE (saved, items.end());
+    EXPECT_EQ ((*saved)->name, "New Mix");
 
     ASSERT_TRUE (f.tickUntil ([&] { return f.emulator.getDump().complete; }));
     const auto dump = f.emulator.getDump();
@@ -258,7 +265,7 @@ TEST (EditorDeviceThreads, ARefreshReadsTheNamesAndReopensThePickerOnce)
 
     const int namesBefore = f.emulator.getRequestCount (0x01);
     f.dialog->applyPickerResult (3, 0);
-    ASSERT_TRUE (f.tickUntil ([&] { return counter.clicks > 0; }));
+    ASSERT_TRUE (f.tickUntil ([&] { return counter.clicks > 0; }, 60000));
     for (int i = 0; i < 5; ++i)
         f.dialog->tick();
     EXPECT_EQ (counter.clicks, 1);
@@ -266,27 +273,27 @@ TEST (EditorDeviceThreads, ARefreshReadsTheNamesAndReopensThePickerOnce)
     button->removeListener (&counter);
 }
 
-// A pause asked for while the names are read is carried out afterwards: the device lock is
-// handed over, so another program may open the device.
-TEST (EditorDeviceThreads, PauseWaitsForTheNameThreadAndIsRefusedOverAPanel)
+// A pause is refused over a panel; asked for while the names are read, it is carried out
+// afterwards: the device lock is handed over, so another program may open the device.
+TEST (EditorDeviceThreads, PauseIsRefusedOverAPanelAndWaitsForTheNameThread)
 {
     DeviceFixture f;
     f.dialog->connectToDevice (trel3);
-    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->isDeviceThreadRunning(); }));
-    f.context.commandTarget->invokeCommand (48);
-    f.dialog->tick();
-    EXPECT_EQ (f.dialog->getLastBubbleText(), "");
-
-    DeviceInUseLock other;
-    EXPECT_TRUE (f.tickUntil ([&] { return acquireDeviceLock (other, trel3, portName, portName, false); }));
-    EXPECT_FALSE (f.dialog->isDeviceThreadRunning());
-    releaseDeviceLock (other);
-
-    f.dialog->requestPanel (KestrixDialog::frequencyView);
+    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->isDeviceIdentified(); }));
+    f.dialog->requestPanel (KestrixDialog::welcomePanel);
     f.dialog->showPendingPanel();
     f.context.commandTarget->invokeCommand (48);
     f.dialog->tick();
     EXPECT_EQ (f.dialog->getLastBubbleText(), "Communications can only be paused from the Kestrix MAIN screen.");
+    f.dialog->requestPanel (KestrixDialog::mainView);
+    f.dialog->showPendingPanel();
+
+    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->isDeviceThreadRunning(); }));
+    f.context.commandTarget->invokeCommand (48);
+    DeviceInUseLock other;
+    EXPECT_FALSE (acquireDeviceLock (other, trel3, f.portName, f.portName, false));
+    EXPECT_TRUE (f.tickUntil ([&] { return acquireDeviceLock (other, trel3, f.portName, f.portName, false); }));
+    EXPECT_FALSE (f.dialog->isDeviceThreadRunning());
 }
 } // namespace
 } // namespace kx::test

@@ -6,6 +6,7 @@
 #include "editor/KestrixDialog.h"
 
 #include "engine/context/AppContext.h"
+#include "engine/loader/LoadedIR.h"
 #include "engine/mix/IRMixThread.h"
 #include "engine/processor/Kestrix4AudioProcessor.h"
 #include "engine/session/SessionModel.h"
@@ -32,6 +33,19 @@ Type* findWidget (juce::Component& root, const juce::String& name)
     return nullptr;
 }
 
+/** Slot 0 as if a file holding one impulse had loaded into it. */
+inline void loadImpulse (SessionModel& session, int position = 100, double amplitude = 0.5)
+{
+    LoadedIR ir;
+    ir.path = "/impulse.wav";
+    ir.name = "Impulse";
+    ir.kind = LoadedIR::kindWav;
+    ir.loaded = true;
+    ir.samples = mixtest::toBlock (mixtest::impulseAt (position, amplitude));
+    ir.sampleCount = (int) (ir.samples.getSize() / sizeof (double));
+    session.setSlotIR (0, &ir, false);
+}
+
 struct EditorFixture
 {
     EditorFixture()
@@ -48,7 +62,7 @@ struct EditorFixture
     /** Slot 0 holds an impulse and the mixing thread has mixed it. */
     void mixAnImpulse (int position = 100, double amplitude = 0.5)
     {
-        session.setSlotSamples (0, mixtest::toBlock (mixtest::impulseAt (position, amplitude)));
+        loadImpulse (session, position, amplitude);
         ASSERT_TRUE (mixThread.runPass());
     }
 
