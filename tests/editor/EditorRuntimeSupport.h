@@ -33,6 +33,18 @@ Type* findWidget (juce::Component& root, const juce::String& name)
     return nullptr;
 }
 
+/** The processor's answer to a unit impulse on both channels, one block of 256. */
+inline juce::AudioBuffer<float> playUnitImpulse (Kestrix4AudioProcessor& processor)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 0, 1.0f);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    return buffer;
+}
+
 /** Slot 0 as if a file holding one impulse had loaded into it. */
 inline void loadImpulse (SessionModel& session, int position = 100, double amplitude = 0.5)
 {
@@ -73,13 +85,7 @@ struct EditorFixture
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         do
         {
-            juce::AudioBuffer<float> buffer (2, 256);
-            buffer.clear();
-            buffer.setSample (0, 0, 1.0f);
-            buffer.setSample (1, 0, 1.0f);
-            juce::MidiBuffer midi;
-            processor.processBlock (buffer, midi);
-            if (buffer.getMagnitude (0, position - 4, 8) > 0.1f)
+            if (playUnitImpulse (processor).getMagnitude (0, position - 4, 8) > 0.1f)
                 return true;
             juce::Thread::sleep (5);
         } while (juce::Time::getMillisecondCounter() < deadline);
