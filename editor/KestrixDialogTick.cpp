@@ -166,9 +166,9 @@ void KestrixDialog::takeMixAndTraces (bool& newTraces, AuditionState& audition)
     if (! busy)
         tickState.mixValid = valid;
 
-    // The hand-over runs outside the mixing thread's locks; a busy output lock leaves the new
-    // output flagged for a later tick.
-    if (! busy && valid && mixThread->takeOutputIR (mixedIr) && processor != nullptr)
+    // The hand-over runs outside the mixing thread's locks; a busy output lock (or no
+    // processor yet) leaves the new output flagged for a later tick.
+    if (! busy && valid && processor != nullptr && mixThread->takeOutputIR (mixedIr))
         processor->loadMixedIR (static_cast<const double*> (mixedIr.getData()),
                                 (int) (mixedIr.getSize() / sizeof (double)));
 
