@@ -78,6 +78,7 @@ void KestrixDialog::construct()
 
     auto& context = *appContext;
     context.commandTarget->setAppContext (appContext);
+    context.commandTarget->setDialog (this);
     if (context.fluxaManager != nullptr)
         context.fluxaManager->addListener (this);
 
@@ -119,6 +120,12 @@ void KestrixDialog::construct()
 
 KestrixDialog::~KestrixDialog()
 {
+    if (appContext != nullptr && appContext->commandTarget != nullptr && appContext->commandTarget->getDialog() == this)
+        appContext->commandTarget->setDialog (nullptr);
+    deviceThread.reset();
+    if (deviceComm != nullptr)
+        deviceComm->removeListener (this);
+    deviceComm.reset();
     if (appContext != nullptr && appContext->fluxaManager != nullptr)
         appContext->fluxaManager->removeListener (this);
 
@@ -271,35 +278,6 @@ void KestrixDialog::addDevice (kxDevice* device)
         appContext->midiProcessing->enableSerialPorts();
 }
 
-void KestrixDialog::tick()
-{
-    // The first panel waits until the dialog is on screen, so it can take the focus.
-    if (tickState.scheduledPanelPending && isShowing())
-    {
-        tickState.scheduledPanelPending = false;
-        requestPanel (scheduledPanelId);
-    }
-
-    for (auto& strip : slots)
-        if (strip != nullptr)
-            strip->refreshControls();
-
-    if (processor == nullptr)
-        return;
-
-    const auto audition = mixThread->getAuditionState();
-    bool busy = false;
-    const bool valid = mixThread->isMixValid (busy);
-    if (! busy)
-        tickState.mixValid = valid;
-
-    juce::MemoryBlock output;
-    if (tickState.mixValid && mixThread->takeOutputIR (output))
-        processor->loadMixedIR (static_cast<const double*> (output.getData()), (int) (output.getSize() / sizeof (double)));
-
-    processor->setMuted (! (tickState.mixValid && audition.auditionOn));
-}
-
 bool KestrixDialog::loadApplicationResources()
 {
     return loadApplicationResources (KestrixSkinData::KestrixSkin_zip, (size_t) KestrixSkinData::KestrixSkin_zipSize);
@@ -325,8 +303,6 @@ IRSlotComponent* KestrixDialog::getSlotStrip (int slot) const
     return juce::isPositiveAndBelow (slot, numSlotStrips) ? slots[(size_t) slot].get() : nullptr;
 }
 
-void KestrixDialog::managerJobChanged (const int&, bool) {}
-
 bool KestrixDialog::invokeCommand (int commandId)
 {
     return appContext->commandTarget != nullptr && appContext->commandTarget->invokeCommand (commandId);
@@ -346,12 +322,24 @@ void KestrixDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
                 window->exitModalState (0);
         return;
     }
+    if (auto* pickerBroadcaster = dynamic_cast<juce::ChangeBroadcaster*> (picker.get());
+        pickerBroadcaster != nullptr && source == pickerBroadcaster)
+    {
+        pickerFinished();
+        return;
+    }
     if (labelLogo != nullptr && source == static_cast<juce::ChangeBroadcaster*> (labelLogo.get()))
     {
         if (labelLogo->getLastEventCode() == ControlEvent::selected)
             invokeCommand (37);
         return;
     }
+    if (knobMasterLevel != nullptr && source == static_cast<juce::ChangeBroadcaster*> (knobMasterLevel.get()))
+        masterLevelChanged();
+    else if (knobHPF != nullptr && source == static_cast<juce::ChangeBroadcaster*> (knobHPF.get()))
+        editLowCut (-1, knobHPF.get());
+    else if (knobLPF != nullptr && source == static_cast<juce::ChangeBroadcaster*> (knobLPF.get()))
+        editHighCut (-1, knobLPF.get());
 }
 
 void KestrixDialog::buttonClicked (juce::Button* button)
@@ -370,6 +358,22 @@ void KestrixDialog::buttonClicked (juce::Button* button)
         requestPanel (timeAlignmentView);
     else if (button == btnSetup.get())
         toggleAuditionPanel();
+    else if (button == btnAuditionSend.get())
+        sendToAuditionSlot();
+    else if (button == btnAuditionBypass.get())
+        toggleAuditionBypass();
+    else if (button == btnSendFiles.get())
+        showSaveToDevicePicker();
+    else if (button == btnSaveFiles.get())
+        saveCabFiles();
+    else if (button == ddAudition.get())
+        chooseAuditionMode();
+    else if (button == btnInputMute.get())
+        toggleInputMute();
+    else if (button == ddLowSlope.get())
+        chooseLowSlope (-1, ddLowSlope.get());
+    else if (button == ddHighSlope.get())
+        chooseHighSlope (-1, ddHighSlope.get());
     else if (button == btnInfoSave.get())
         appContext->commandTarget->showHelp (0);
     else if (button == btnInfoSaveExport.get())

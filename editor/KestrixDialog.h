@@ -8,14 +8,19 @@
 #include "device/gen3/ZentorIIIDevice.h"
 #include "device/link/DeviceInUseLock.h"
 #include "device/models/DeviceModelInfo.h"
+#include "device/models/kxDeviceThread.h"
 #include "dynamic_cabinets/Manager.h"
 #include "editor/DeviceCabList.h"
 #include "editor/SessonControlHandler.h"
+#include "engine/mix/MixTraces.h"
+#include "skin/core/HoldTimer.h"
+#include "shell/KXDialogActions.h"
 #include "tools/IrCaptureDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class Kestrix4AudioProcessor;
@@ -23,6 +28,7 @@ class Kestrix4AudioProcessor;
 namespace kx
 {
 class AppContext;
+struct AuditionState;
 class IRMixThread;
 class IRSlotComponent;
 class KestrixPanel;
@@ -70,7 +76,8 @@ class KestrixDialog : public juce::Component,
                       public kxDeviceComm::Listener,
                       public SessonControlHandler,
                       public FluxaCapture::Manager::Listener,
-                      public IrCaptureDialog::Listener
+                      public IrCaptureDialog::Listener,
+                      public KXDialogActions
 {
 public:
     /** The expected engine version of the built-in skin's layout. */
@@ -141,6 +148,98 @@ public:
     const juce::Array<kxDevice*>& getDevices() const noexcept { return devices; }
     const juce::Array<DeviceModelInfo>& getPortEntries() const noexcept { return portEntries; }
 
+    /** The Connect menu: 16 Zentor III, 17 Trel3, 18 Trel9, 20 Pell4, 21 Ostra4; 254 (and any
+        model without a port entry) disconnects and selects nothing. Always a full disconnection
+        from the old device first. */
+    void connectToDevice (int modelByte) override;
+    /** Every tick while a device is selected: ports, device lock, queries, firmware, name tasks. */
+    void pollDeviceConnection();
+    bool hasSelectedDevice() const noexcept { return selectedDevice != nullptr; }
+    kxDevice* getSelectedDevice() const noexcept { return selectedDevice; }
+    bool hasConnectedDevice() const override { return hasSelectedDevice(); }
+    bool isDeviceThreadRunning() const override;
+    bool isDeviceIdentified() const noexcept { return deviceIdentified; }
+    int findPortEntry (int model) const;
+    kxDevice* findDevice (int model) const;
+    /** Hands the device lock over while communication is paused; false when that is refused. */
+    bool suspendDeviceLink (bool pause);
+    void resetDeviceState();
+    kxDeviceComm* getDeviceComm() const noexcept { return deviceComm.get(); }
+
+    void versionReceived (const DeviceVersionInfo& version, bool ok) override;
+    void statusReceived (const DeviceStatusInfo& status, bool ok) override;
+    void messageReceived (const SysExTransaction& transaction) override;
+
+    /** Rebuilds the picker's list of the device's cabinets from the names last read. */
+    void rebuildDeviceCabList();
+    const DeviceCabList& getDeviceCabList() const noexcept { return deviceCabList; }
+    /** The names the device thread read last: user banks, then the audition bank. */
+    void setDeviceCabinetNames (const juce::Array<DeviceCabinetEntry>& user, const juce::Array<DeviceCabinetEntry>& audition);
+    int getPickerLastIndex() const noexcept { return pickerLastIndex; }
+
+    //==============================================================================
+    // Saving the mix
+
+    /** The trimmed text of the IR name editor. */
+    juce::String getIrName() const;
+    /** "Save to HW": opens the picker on the device's cabinet slots. */
+    void showSaveToDevicePicker();
+    /** The picker broadcast a result: saves only an item the user committed to. */
+    void pickerFinished();
+    /** What a picker result does: 1 cancel, 2 save into the item id, 3 read the names again. */
+    void applyPickerResult (int result, int itemId);
+    /** Shapes the mix into the device's IR record and sends it as a dump into the bank slot. */
+    void sendMixedIrToDevice (const juce::String& name, juce::uint16 bankKind, juce::uint16 slot);
+    /** "Send": the mix into the device's audition slot. */
+    void sendToAuditionSlot();
+    /** "Save to PC": a device .syx file, plus an .ir file in the Maxgrain format. */
+    void saveCabFiles();
+
+    //==============================================================================
+    // Audition
+
+    void chooseAuditionMode();
+    int getAuditionMode() const noexcept { return auditionMode; }
+    void sendLiveModeToDevice (int live);
+    void setSoftwareLive (bool live);
+    void toggleAuditionBypass();
+    void toggleInputMute();
+    void refreshMasterLevel();
+    void masterLevelChanged();
+
+    //==============================================================================
+    // Session
+
+    bool confirmDiscardChanges() override;
+    void resetSession() override;
+    void chooseAndOpenSession() override;
+    void saveSession (bool saveAs) override { writeSession (saveAs); }
+    void openSessionFile (const juce::File& file) override { openSession (file.getFullPathName()); }
+    /** Save (asks for a file when untitled or saveAs) and write; false when cancelled or the
+        file could not be written, which the user is told. */
+    bool writeSession (bool saveAs);
+    /** Opens a session file; false (silently) for an empty path, a folder or nothing, and false
+        with an alert for a file that is not a session, which leaves the session untitled. */
+    bool openSession (const juce::String& path);
+    /** "Untitled" or the file's name without its extension; returns the modified flag (false,
+        title untouched, without a session). */
+    bool getSessionTitle (juce::String& title) const;
+    const juce::String& getSessionFile() const noexcept { return sessionFile; }
+    void refreshSlotsAfterPackRead();
+    /** Asks the Voxset manager to load the microphone sessions the slots use; a request the
+        busy manager refuses is retried on later ticks. */
+    void resolveSlotPacks();
+    void restartFluxaScan() override;
+    void requestPauseToggle() override { tickState.pauseToggleRequested = true; }
+    juce::Component& getDialogComponent() override { return *this; }
+
+    /** The text of the status line, and the text of the last message bubble. */
+    juce::String getStatusText() const;
+    const juce::String& getLastBubbleText() const noexcept { return lastBubbleText; }
+    void showBubbleMessage (const juce::String& text);
+    /** Sets the status line from the current jobs, first match wins. */
+    void updateStatusText (bool deviceThreadRunning, const juce::String& deviceThreadStatus);
+
     //==============================================================================
     // Panels
 
@@ -167,8 +266,8 @@ public:
     void applyUnitsSetting();
     void applyTimeViewSetting();
     /** 0 lighter, 1 medium, 2 medium cool, 3 darker; any other value shows as 1. */
-    void setBackgroundShade (int index);
-    juce::Image getBackgroundImage() const { return backgroundImage; }
+    void setBackgroundShade (int index) override;
+    juce::Image getBackgroundImage() const override { return backgroundImage; }
 
     void showCopyFileNameDialog();
     void showRenameIrDialog();
@@ -254,6 +353,26 @@ private:
     void launchWindow (juce::DialogWindow::LaunchOptions& options);
     void closeLaunchedWindows();
 
+    // The tick's steps
+    void takeMixAndTraces (bool& newTraces, AuditionState& audition);
+    void takeDeviceThreadResult (bool& running, juce::String& statusText);
+    void showNewTraces();
+    int refreshSessionControls (bool& paused);
+    void refreshButtonStates (int usableSlots, AuditionState audition);
+    void followTransferState();
+    void carryOutPauseToggle();
+
+    // Device connection
+    void startDeviceTask (int task);
+    void closeDevicePorts();
+    void reopenDevicePorts();
+    bool openMidiPort (bool input, const juce::String& name);
+    void sendToDevice (const juce::MidiMessage& message);
+    void assignPickerIcon (DeviceCabList::Item& item, int irClass);
+    bool refuseEmptyIrName();
+    void recordLocalSave (int bankKind, int slot, const juce::String& name, bool maxgrain, bool auditionOnly);
+    int getOutputFormat() const;
+
     // Declared first so that it goes last: everything below may use the context.
     std::unique_ptr<AppContext> ownedContext; // only in a plug-in
     AppContext* appContext = nullptr;
@@ -280,6 +399,10 @@ private:
     struct TickState
     {
         bool userCabsRead = false, presetNamesWanted = false;
+        bool forceEqRefresh = true, sysexTransferActive = false, pauseToggleRequested = false;
+        bool saveToHwPending = false, slotPacksPending = false;
+        // Written by the Voxset manager's thread: 0 idle, 1 running, 2 finished, not handled.
+        std::atomic<int> fluxaScanState { 0 }, fluxaReadState { 0 };
         bool fluxaScanRequested = true;
         bool scheduledPanelPending = false;
         bool mixValid = false;
@@ -288,6 +411,28 @@ private:
     } tickState;
     juce::Value inputMuteValue;
     int scheduledPanelId = mainView;
+
+    struct EqValues
+    {
+        double lowCut = 0.0, highCut = 0.0;
+        int lowSlope = 0, highSlope = 0;
+    } eqShown, eqCurrent;
+    juce::MemoryBlock mixedIr;
+    std::array<Trace, numSlotStrips + 1> timeTraces {}, freqTraces {}; // 0 the mix, 1..4 the slots
+    juce::String lastBubbleText;
+
+    DeviceModelInfo portEntry;
+    juce::String inputPortName, outputPortName;
+    juce::uint32 lastPortReopenTime = 0;
+    juce::String deviceFirmwareText;
+    HoldTimer versionQueryHold { 3000 }, statusQueryHold { 3000 };
+    bool deviceIdentified = false, firmwareChecked = false, banksRead = false;
+    std::unique_ptr<kxDeviceThread> deviceThread;
+    int deviceTask = 0;
+    int auditionSlotIndex = 0;
+    int pickerLastIndex = -1;
+    juce::Array<DeviceCabinetEntry> userCabList, auditionBankList;
+    juce::StringArray deviceBankNames[4], devicePresetNames;
 
     KestrixPanel* pendingPanel = nullptr;
     juce::Array<KestrixPanel*> panelsToHide;

@@ -127,9 +127,8 @@ bool IRMixThread::exportMix (bool maxgrain, const juce::String& name, juce::Memo
                              juce::MemoryBlock& samplesOut, juce::MemoryBlock& recordOut)
 {
     {
-        const juce::ScopedTryLock hold (mixLock);
-        if (! hold.isLocked())
-            return false;
+        // A save during a remix waits for it: trying would silently save nothing.
+        const juce::ScopedLock hold (mixLock);
         mixOut.replaceAll (mix.data(), irBytes);
         samplesOut.replaceAll (mix.data(), irBytes);
     }

@@ -77,6 +77,9 @@ public:
 
     int getGeneration() const;
 
+    /** The lock held while the mix is computed (like SessionModel::getLock). */
+    const juce::CriticalSection& getMixLock() const noexcept { return mixLock; }
+
     /** The mix trace and then the traces of slots 0 to 3 (five blocks of 480 floats). */
     void getTimeTraces (float* mix, float* slot0, float* slot1, float* slot2, float* slot3) const;
     void getFreqTraces (float* mix, float* slot0, float* slot1, float* slot2, float* slot3) const;
@@ -84,7 +87,7 @@ public:
     /** The mix (16384 doubles) into mixOut, and a device record of it into recordOut:
         samplesOut holds the mix cut to 8192 samples with the fade (and for maxgrain rewritten
         by the encoder), written as float samples (type 128) or enciphered Maxgrain samples
-        (type 160). False while the mix lock is busy. */
+        (type 160). Waits for a remix in progress; false when the record cannot be built. */
     bool exportMix (bool maxgrain, const juce::String& name, juce::MemoryBlock& mixOut,
                     juce::MemoryBlock& samplesOut, juce::MemoryBlock& recordOut);
 

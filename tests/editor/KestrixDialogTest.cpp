@@ -5,6 +5,7 @@
 #include "engine/processor/Kestrix4AudioProcessor.h"
 #include "engine/session/SessionModel.h"
 #include "skin/core/SkinManager.h"
+#include "tests/editor/EditorRuntimeSupport.h"
 #include "tests/engine/mix/MixTestSignals.h"
 #include "tests/skin/support/SkinTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -89,12 +90,7 @@ TEST (KestrixDialog, TimerFeedsTheMixAndTheMuteStateToTheProcessor)
     session.setSlotSamples (0, mixtest::toBlock (mixtest::impulseAt (100, 0.5)));
     float peak = 0.0f, early = 0.0f;
     auto heard = [&] {
-        juce::AudioBuffer<float> buffer (2, 256);
-        buffer.clear();
-        buffer.setSample (0, 0, 1.0f);
-        buffer.setSample (1, 0, 1.0f);
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
+        const auto buffer = playUnitImpulse (processor);
         peak = buffer.getMagnitude (0, 96, 8);
         early = buffer.getMagnitude (0, 0, 90);
         return peak > 0.1f && early < 1.0e-3f * peak;

@@ -1,0 +1,299 @@
+// The standalone editor and a processor: connecting, the cabinet list, "Save to HW" and the
+// transfer's end, against the device emulator behind the in-process MIDI backend.
+#include "editor/KestrixDialog.h"
+
+#include "device/link/DeviceInUseLock.h"
+#include "device/link/MidiProcessing.h"
+#include "device/link/SysExMultiMsgTimer.h"
+#include "editor/TextEditorEx.h"
+#include "engine/MillisecondClock.h"
+#include "engine/context/AppContext.h"
+#include "engine/mix/IRMixThread.h"
+#include "engine/session/SessionModel.h"
+#include "shell/KXCommandTarget.h"
+#include "skin/buttons/RectTextButton.h"
+#include "tests/device/emulator/EmulatedMidiDevice.h"
+#include "tests/editor/EditorRuntimeSupport.h"
+#include "tests/support/MessagePump.h"
+
+#include <algorithm>
+
+namespace kx::test
+{
+namespace
+{
+constexpr juce::uint8 trel3 = 17;
+
+/** A standalone editor on a transport of its own, with an emulated Trel3 on its MIDI ports.
+    The dialog goes first, then the transport, then the device behind its ports. */
+struct DeviceFixture
+{
+    explicit DeviceFixture (const DeviceEmulator::Faults& faults = {})
+    {
+        emulator.setFaults (faults);
+        transport.refreshPortLists (false);
+        dialog = std::make_unique<KestrixDialog> (context);
+        dialog->getMixThread().stopThread (5000);
+        loadImpulse (*context.sessionModel);
+        dialog->getMixThread().runPass();
+    }
+
+    ~DeviceFixture()
+    {
+        dialog.reset();
+        MillisecondClock::useSystem();
+    }
+
+    /** Ticks (as the timer would) until the condition holds. */
+    bool tickUntil (const std::function<bool()>& condition, int timeoutMs = 30000)
+    {
+        return pumpUntil ([&] {
+            dialog->tick();
+            return condition();
+        }, timeoutMs);
+    }
+
+    bool connectAndReadNames()
+    {
+        dialog->connectToDevice (trel3);
+        return tickUntil ([&] { return ! dialog->getDeviceCabList().items.empty(); });
+    }
+
+    void setIrName (const juce::String& name)
+    {
+        context.sessionModel->setIRName (name);
+        dialog->tick();
+    }
+
+    TempHome home;
+    ScriptedPrompts prompts;
+    FakeMidiBackend backend;
+    DeviceEmulator emulator { trel3 };
+    // The device lock is shared by every process: tests running side by side need ports of
+    // their own.
+    const juce::String portName = "Trel3 MIDI " + juce::Uuid().toString().substring (0, 8);
+    EmulatedMidiDevice device { backend, portName, emulator };
+    MidiProcessing transport { backend };
+    AppContext context { true, &transport };
+    std::unique_ptr<KestrixDialog> dialog;
+};
+
+juce::Array<DeviceCabinetEntry> entries (std::initializer_list<DeviceCabinetEntry> list)
+{
+    juce::Array<DeviceCabinetEntry> result;
+    for (const auto& entry : list)
+        result.add (entry);
+    return result;
+}
+
+juce::String sendCaption (KestrixDialog& dialog)
+{
+    auto* button = findWidget<RectTextButton> (dialog, "btnSendFiles");
+    return button != nullptr ? button->getAppearance (0).text.text : juce::String();
+}
+
+TEST (EditorDeviceThreads, ConnectsIdentifiesAndReadsTheCabinetNames)
+{
+    DeviceFixture f;
+    EXPECT_EQ (f.context.commandTarget->getDialog(), f.dialog.get());
+    f.context.commandTarget->invokeCommand (7); // Connect > Trel3
+    EXPECT_TRUE (f.dialog->hasConnectedDevice());
+    EXPECT_NE (f.dialog->getDeviceComm(), nullptr);
+    EXPECT_EQ (sendCaption (*f.dialog), "Save to Trel3");
+
+    ASSERT_TRUE (f.tickUntil ([&] { return ! f.dialog->getDeviceCabList().items.empty(); }));
+    EXPECT_TRUE (f.dialog->isDeviceIdentified());
+    EXPECT_TRUE (f.prompts.alerts.empty());
+    EXPECT_GE (f.emulator.getRequestCount (0x08), 1);
+    EXPECT_GE (f.emulator.getRequestCount (0x47), 1);
+
+    // The emulator reports three user slots and a 16-slot scratchpad.
+    const auto& list = f.dialog->getDeviceCabList();
+    ASSERT_EQ (list.bankGroups.size(), 2u);
+    EXPECT_EQ (list.bankGroups[0].slotCount, 3);
+    EXPECT_EQ (list.bankGroups[1].slotCount, 16);
+    for (const auto& item : list.items)
+    {
+        const int kind = item->id >> 16, slot = item->id & 0xFFFF;
+        EXPECT_EQ (item->slotLabel, kind == 2 ? "U:" + juce::String (slot + 1) + "  "
+                                              : juce::String::formatted ("S:%02d  ", slot + 1));
+    }
+
+    // Disconnecting says goodbye and closes everything.
+    f.context.commandTarget->invokeCommand (11);
+    EXPECT_FALSE (f.dialog->hasConnectedDevice());
+    EXPECT_EQ (f.dialog->getDeviceComm(), nullptr);
+    EXPECT_EQ (f.dialog->getPickerLastIndex(), -1);
+    EXPECT_EQ (sendCaption (*f.dialog), "Save to HW");
+}
+
+TEST (EditorDeviceThreads, DisconnectingWhileIdleSendsNothing)
+{
+    DeviceFixture f;
+    f.dialog->connectToDevice (254);
+    EXPECT_FALSE (f.dialog->hasConnectedDevice());
+    EXPECT_EQ (f.dialog->getDeviceComm(), nullptr);
+    EXPECT_EQ (f.dialog->getPickerLastIndex(), -1);
+    EXPECT_EQ (sendCaption (*f.dialog), "Save to HW");
+    pumpMessages (100);
+    EXPECT_EQ (f.emulator.getFramesReceived(), 0);
+}
+
+TEST (EditorDeviceThreads, ModelsWithoutPortsOrEntriesSelectNothing)
+{
+    DeviceFixture f;
+    f.dialog->connectToDevice (19); // no such model
+    EXPECT_FALSE (f.dialog->hasConnectedDevice());
+    EXPECT_EQ (f.dialog->getDeviceComm(), nullptr);
+    EXPECT_TRUE (f.prompts.alerts.empty());
+
+    f.dialog->connectToDevice (16); // a Zentor III, whose ports are not there
+    EXPECT_FALSE (f.dialog->hasConnectedDevice());
+    EXPECT_NE (f.dialog->getDeviceComm(), nullptr);
+    ASSERT_EQ (f.prompts.alerts.size(), 1u);
+    EXPECT_EQ (f.prompts.alerts[0].message,
+               "Unable to connect to the Zentor III.\nPlease check that the device is connected and powered on.");
+}
+
+TEST (EditorDeviceThreads, ADeviceInUseElsewhereIsLetGoWithAnAlert)
+{
+    DeviceFixture f;
+    DeviceInUseLock other;
+    ASSERT_TRUE (acquireDeviceLock (other, trel3, f.portName, f.portName, false));
+    f.dialog->connectToDevice (trel3);
+    ASSERT_TRUE (f.tickUntil ([&] { return ! f.prompts.alerts.empty(); }));
+    EXPECT_FALSE (f.dialog->hasConnectedDevice());
+    EXPECT_EQ (f.prompts.alerts[0].message,
+               "The device you selected is in use by another Brelvin Audio application.\n\n"
+               "Please quit that application before connecting with Kestrix 4.");
+}
+
+TEST (EditorDeviceThreads, CabinetLabelsFollowTheBankSize)
+{
+    DeviceFixture f;
+    ASSERT_TRUE (f.connectAndReadNames());
+    auto* device = f.dialog->getSelectedDevice();
+    DeviceStatusInfo status;
+    status.status3 = 1024;
+    juce::String error;
+    device->checkFirmware (trel3, device->getVersion(), status, error);
+
+    f.dialog->setDeviceCabinetNames (entries ({ { 2, 0, "Big Room   ", irClass::standard },
+                                                { 2, 1023, "<EMPTY>", irClass::standard } }),
+                                     entries ({ { 4, 15, "", irClass::maxgrain }, { 9, 3, "Odd", irClass::unknown } }));
+    const auto& items = f.dialog->getDeviceCabList().items;
+    ASSERT_EQ (items.size(), 4u);
+    EXPECT_EQ (items[0]->slotLabel, "U:0001  ");
+    EXPECT_EQ (items[0]->name, "Big Room");
+    EXPECT_TRUE (items[0]->standardClass);
+    EXPECT_FALSE (items[0]->dimmed);
+    EXPECT_EQ (items[1]->slotLabel, "U:1024  ");
+    EXPECT_TRUE (items[1]->dimmed);
+    EXPECT_FALSE (items[1]->hasIcon);
+    EXPECT_FALSE (items[1]->standardClass);
+    EXPECT_EQ (items[1]->dimmedTextColour, juce::Colour (0x99000000));
+    EXPECT_EQ (items[2]->slotLabel, "S:16  ");
+    EXPECT_FALSE (items[2]->standardClass);
+    // A bank the device does not know keeps the last bank found.
+    EXPECT_EQ (items[3]->id, (9 << 16) | 3);
+    EXPECT_EQ (items[3]->slotLabel, "S:04  ");
+
+    // An unknown bank before any known one has no size: plain numbers.
+    f.dialog->setDeviceCabinetNames ({}, entries ({ { 9, 3, "Odd", irClass::unknown } }));
+    ASSERT_EQ (items.size(), 1u);
+    EXPECT_EQ (items[0]->slotLabel, "4  ");
+
+    f.context.commandTarget->invokeCommand (11);
+    f.dialog->rebuildDeviceCabList();
+    EXPECT_TRUE (f.dialog->getDeviceCabList().items.empty());
+}
+
+// "Save to HW" into the last user slot: the emulator receives the whole dump there, and the
+// list shows the new name at once.
+TEST (EditorDeviceThreads, SavingToADeviceSlotSendsTheDumpAndRenamesTheSlot)
+{
+    DeviceFixture f;
+    ASSERT_TRUE (f.connectAndReadNames());
+    f.setIrName ("New Mix");
+    const int id = (2 << 16) | 2;
+    f.dialog->applyPickerResult (2, id);
+    EXPECT_EQ (f.dialog->getPickerLastIndex(), id);
+    const auto& items = f.dialog->getDeviceCabList().items;
+    const auto saved = std::find_if (items.begin(), items.end(), [id] (const auto& item) { return item->id == id; });
+    ASSERT_NE (saved, items.end());
+    EXPECT_EQ ((*saved)->name, "New Mix");
+
+    ASSERT_TRUE (f.tickUntil ([&] { return f.emulator.getDump().complete; }));
+    const auto dump = f.emulator.getDump();
+    EXPECT_TRUE (dump.checksumMatches);
+    EXPECT_TRUE (f.tickUntil ([&] { return f.dialog->getStatusText() != "Transferring sysex..."; }));
+    EXPECT_TRUE (f.prompts.alerts.empty());
+}
+
+TEST (EditorDeviceThreads, ATransferTheDeviceStopsAnsweringEndsWithOneAlert)
+{
+    DeviceEmulator::Faults faults;
+    faults.noAckFrame = 2;
+    DeviceFixture f (faults);
+    ASSERT_TRUE (f.connectAndReadNames());
+    f.setIrName ("New Mix");
+    f.dialog->applyPickerResult (2, (2 << 16) | 0);
+    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->getStatusText() == "Transferring sysex..."; }));
+    ASSERT_TRUE (f.tickUntil ([&] { return ! f.prompts.alerts.empty(); }, 15000));
+    for (int i = 0; i < 5; ++i)
+        f.dialog->tick();
+    ASSERT_EQ (f.prompts.alerts.size(), 1u);
+    EXPECT_EQ (f.prompts.alerts[0].message,
+               "No response received.\nPlease ensure the device is connected and powered on, then try again.");
+    EXPECT_NE (f.dialog->getStatusText(), "Transferring sysex...");
+}
+
+// A refresh from the picker reads the names again and then replays one "Save to HW" click.
+TEST (EditorDeviceThreads, ARefreshReadsTheNamesAndReopensThePickerOnce)
+{
+    DeviceFixture f;
+    ASSERT_TRUE (f.connectAndReadNames());
+    f.setIrName ("New Mix");
+    auto* button = findWidget<RectTextButton> (*f.dialog, "btnSendFiles");
+    ASSERT_NE (button, nullptr);
+    struct Counter : juce::Button::Listener
+    {
+        void buttonClicked (juce::Button*) override { ++clicks; }
+        int clicks = 0;
+    } counter;
+    button->addListener (&counter);
+
+    const int namesBefore = f.emulator.getRequestCount (0x01);
+    f.dialog->applyPickerResult (3, 0);
+    ASSERT_TRUE (f.tickUntil ([&] { return counter.clicks > 0; }, 60000));
+    for (int i = 0; i < 5; ++i)
+        f.dialog->tick();
+    EXPECT_EQ (counter.clicks, 1);
+    EXPECT_GT (f.emulator.getRequestCount (0x01), namesBefore);
+    button->removeListener (&counter);
+}
+
+// A pause is refused over a panel; asked for while the names are read, it is carried out
+// afterwards: the device lock is handed over, so another program may open the device.
+TEST (EditorDeviceThreads, PauseIsRefusedOverAPanelAndWaitsForTheNameThread)
+{
+    DeviceFixture f;
+    f.dialog->connectToDevice (trel3);
+    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->isDeviceIdentified(); }));
+    f.dialog->requestPanel (KestrixDialog::welcomePanel);
+    f.dialog->showPendingPanel();
+    f.context.commandTarget->invokeCommand (48);
+    f.dialog->tick();
+    EXPECT_EQ (f.dialog->getLastBubbleText(), "Communications can only be paused from the Kestrix MAIN screen.");
+    f.dialog->requestPanel (KestrixDialog::mainView);
+    f.dialog->showPendingPanel();
+
+    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->isDeviceThreadRunning(); }));
+    f.context.commandTarget->invokeCommand (48);
+    DeviceInUseLock other;
+    EXPECT_FALSE (acquireDeviceLock (other, trel3, f.portName, f.portName, false));
+    EXPECT_TRUE (f.tickUntil ([&] { return acquireDeviceLock (other, trel3, f.portName, f.portName, false); }));
+    EXPECT_FALSE (f.dialog->isDeviceThreadRunning());
+}
+} // namespace
+} // namespace kx::test

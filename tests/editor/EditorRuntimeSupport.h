@@ -1,0 +1,103 @@
+#pragma once
+
+// The real editor as its tick drives it: a plug-in processor with its dialog, whose mixing
+// thread is stopped so that each test decides when a remix happens (runPass).
+
+#include "editor/KestrixDialog.h"
+
+#include "engine/context/AppContext.h"
+#include "engine/loader/LoadedIR.h"
+#include "engine/mix/IRMixThread.h"
+#include "engine/processor/Kestrix4AudioProcessor.h"
+#include "engine/session/SessionModel.h"
+#include "tests/dynamic_cabinets/ManagerFixture.h"
+#include "tests/engine/mix/MixTestSignals.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace kx::test
+{
+/** The child (at any depth) built from the skin widget of that name, or null. */
+template <typename Type = juce::Component>
+Type* findWidget (juce::Component& root, const juce::String& name)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (child->getComponentID() == name)
+            return dynamic_cast<Type*> (child);
+        if (auto* found = findWidget<Type> (*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+/** The processor's answer to a unit impulse on both channels, one block of 256. */
+inline juce::AudioBuffer<float> playUnitImpulse (Kestrix4AudioProcessor& processor)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 0, 1.0f);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    return buffer;
+}
+
+/** Slot 0 as if a file holding one impulse had loaded into it. */
+inline void loadImpulse (SessionModel& session, int position = 100, double amplitude = 0.5)
+{
+    LoadedIR ir;
+    ir.path = "/impulse.wav";
+    ir.name = "Impulse";
+    ir.kind = LoadedIR::kindWav;
+    ir.loaded = true;
+    ir.samples = mixtest::toBlock (mixtest::impulseAt (position, amplitude));
+    ir.sampleCount = (int) (ir.samples.getSize() / sizeof (double));
+    session.setSlotIR (0, &ir, false);
+}
+
+struct EditorFixture
+{
+    EditorFixture()
+    {
+        processor.prepareToPlay (48000.0, 256);
+        processor.setParameterByName ("Volume Level", 1.0f);
+        mixThread.stopThread (5000);
+        // The first tick starts the Voxset scan; its job states settle before a test begins.
+        dialog.tick();
+        FluxaCapture::test::waitUntilIdle (*context.fluxaManager);
+        dialog.tick();
+    }
+
+    /** Slot 0 holds an impulse and the mixing thread has mixed it. */
+    void mixAnImpulse (int position = 100, double amplitude = 0.5)
+    {
+        loadImpulse (session, position, amplitude);
+        ASSERT_TRUE (mixThread.runPass());
+    }
+
+    /** Whether the processor plays the mix's impulse within the time (the convolution takes
+        a new IR on a thread of its own); the message loop is not run meanwhile. */
+    bool hearsTheMix (int timeoutMs = 3000, int position = 100)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        do
+        {
+            if (playUnitImpulse (processor).getMagnitude (0, position - 4, 8) > 0.1f)
+                return true;
+            juce::Thread::sleep (5);
+        } while (juce::Time::getMillisecondCounter() < deadline);
+        return false;
+    }
+
+    TempHome home;
+    ScriptedPrompts prompts;
+    Kestrix4AudioProcessor processor;
+    KestrixDialog& dialog = *processor.getDialog();
+    AppContext& context = *dialog.getAppContext();
+    SessionModel& session = *context.sessionModel;
+    IRMixThread& mixThread = dialog.getMixThread();
+};
+} // namespace kx::test

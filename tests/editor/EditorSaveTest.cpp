@@ -1,0 +1,166 @@
+// "Save to PC": the mix as a device .syx dump, plus an .ir file in the Maxgrain format.
+#include "tests/editor/EditorRuntimeSupport.h"
+
+#include "engine/irformats/IrFile.h"
+#include "engine/irformats/IrRecord.h"
+#include "engine/irformats/SysExIrDump.h"
+#include "engine/settings/GlobalSettings.h"
+
+#include <thread>
+
+namespace kx::test
+{
+namespace
+{
+struct SaveFixture : EditorFixture
+{
+    SaveFixture()
+    {
+        mixAnImpulse();
+        setIrName ("My Cab");
+        out.createDirectory();
+        context.settings->MRU_DIR_EXPORT = out.getFullPathName();
+    }
+
+    void setIrName (const juce::String& name)
+    {
+        session.setIRName (name);
+        dialog.tick();
+    }
+
+    /** Saves, answering the chooser with the file. */
+    void saveTo (const juce::File& file)
+    {
+        prompts.fileAnswers = { { file } };
+        dialog.saveCabFiles();
+    }
+
+    juce::MemoryBlock expectedRecord (bool maxgrain)
+    {
+        juce::MemoryBlock mix, samples, record;
+        EXPECT_TRUE (mixThread.exportMix (maxgrain, "My Cab", mix, samples, record));
+        return record;
+    }
+
+    const juce::File out = home.path().getChildFile ("out");
+    const juce::File syx = out.getChildFile ("My Cab.syx");
+    const juce::File ir = out.getChildFile ("My Cab.ir");
+};
+
+TEST (EditorSave, StandardFormatWritesTheDeviceDumpOnly)
+{
+    SaveFixture f;
+    f.session.setOutputFormat (1);
+    f.saveTo (f.syx);
+    ASSERT_EQ (f.prompts.fileRequests.size(), 1u);
+    EXPECT_EQ (f.prompts.fileRequests[0].title, "Save Cab Files");
+    EXPECT_EQ (f.prompts.fileRequests[0].filters, "*.syx");
+    EXPECT_EQ (f.prompts.fileRequests[0].initial, f.syx);
+    EXPECT_TRUE (f.prompts.alerts.empty());
+    EXPECT_FALSE (f.ir.exists());
+
+    juce::MemoryBlock data, record;
+    ASSERT_TRUE (f.syx.loadFileAsData (data));
+    ASSERT_TRUE (parseSysExIr (data, record));
+    juce::String name;
+    uint8_t type = 0;
+    EXPECT_TRUE (getIrRecordName (record, name));
+    EXPECT_TRUE (getIrRecordType (record, type));
+    EXPECT_EQ (name, "My Cab");
+    EXPECT_EQ (type, irTypeFloat);
+    EXPECT_EQ (record, f.expectedRecord (false));
+}
+
+TEST (EditorSave, MaxgrainFormatAlsoWritesTheFullMixAsAnIrFile)
+{
+    SaveFixture f;
+    f.session.setOutputFormat (2);
+    f.saveTo (f.syx);
+    EXPECT_TRUE (f.prompts.alerts.empty());
+
+    juce::MemoryBlock data, record;
+    ASSERT_TRUE (f.syx.loadFileAsData (data));
+    ASSERT_TRUE (parseSysExIr (data, record));
+    EXPECT_EQ (record, f.expectedRecord (true));
+
+    juce::MemoryBlock irData, samples;
+    ASSERT_TRUE (f.ir.loadFileAsData (irData));
+    int count = 0;
+    bool minimumPhase = true;
+    juce::String name;
+    ASSERT_TRUE (readIrFile (irData, samples, count, minimumPhase, name));
+    EXPECT_EQ (name, "My Cab");
+    EXPECT_EQ (count, irFileMaxSamples);
+    juce::MemoryBlock mix, shaped, record2;
+    ASSERT_TRUE (f.mixThread.exportMix (true, "My Cab", mix, shaped, record2));
+    const auto* read = static_cast<const double*> (samples.getData());
+    const auto* mixed = static_cast<const double*> (mix.getData());
+    for (int i : { 0, 100, 101, irFileMaxSamples - 1 })
+        EXPECT_NEAR (read[i], mixed[i], 1.0e-6) << i; // the untouched mix, not the shaped record
+}
+
+TEST (EditorSave, AnIrFileBesideTheChosenDumpIsReplacedOnlyWhenTheUserAgrees)
+{
+    SaveFixture f;
+    f.session.setOutputFormat (2);
+    ASSERT_TRUE (f.ir.replaceWithText ("older file"));
+
+    f.prompts.questionAnswers = { 1 };
+    f.saveTo (f.syx);
+    ASSERT_EQ (f.prompts.questions.size(), 1u);
+    EXPECT_EQ (f.prompts.questions[0].message, "The file My Cab.ir already exists.\nDo you want to replace it?");
+    EXPECT_EQ (f.ir.loadFileAsString(), "older file");
+    EXPECT_TRUE (f.syx.existsAsFile());
+
+    f.prompts.questionAnswers = { 0 };
+    f.saveTo (f.syx);
+    EXPECT_NE (f.ir.loadFileAsString(), "older file");
+}
+
+TEST (EditorSave, WriteErrorsAreShownAndTheIrFileIsStillTried)
+{
+    SaveFixture f;
+    f.session.setOutputFormat (2);
+    const auto blocker = f.out.getChildFile ("a-file");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    f.saveTo (blocker.getChildFile ("My Cab.syx"));
+    ASSERT_EQ (f.prompts.alerts.size(), 2u);
+    for (const auto& alert : f.prompts.alerts)
+    {
+        EXPECT_EQ (alert.icon, PromptService::Icon::warning);
+        EXPECT_TRUE (alert.message.isNotEmpty());
+    }
+}
+
+TEST (EditorSave, ABlankIrNameStopsEverySave)
+{
+    SaveFixture f;
+    f.setIrName ("   ");
+    for (auto save : { &KestrixDialog::saveCabFiles, &KestrixDialog::showSaveToDevicePicker, &KestrixDialog::sendToAuditionSlot })
+    {
+        f.prompts.alerts.clear();
+        (f.dialog.*save)();
+        ASSERT_EQ (f.prompts.alerts.size(), 1u);
+        EXPECT_EQ (f.prompts.alerts[0].message, "Please enter an IR Name.");
+    }
+    EXPECT_TRUE (f.prompts.fileRequests.empty());
+    EXPECT_FALSE (f.syx.exists());
+}
+
+// A save while the mixing thread is remixing waits for the remix instead of saving nothing.
+TEST (EditorSave, ASaveDuringARemixWaitsForIt)
+{
+    SaveFixture f;
+    juce::WaitableEvent held, release;
+    std::thread remix ([&] {
+        const juce::ScopedLock hold (f.mixThread.getMixLock());
+        held.signal();
+        release.wait (200);
+    });
+    ASSERT_TRUE (held.wait (5000));
+    f.saveTo (f.syx);
+    remix.join();
+    EXPECT_TRUE (f.syx.existsAsFile());
+}
+} // namespace
+} // namespace kx::test

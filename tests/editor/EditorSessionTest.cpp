@@ -1,0 +1,168 @@
+// The Session menu as the shell runs it: commands through the command target reach the real
+// dialog, which asks, chooses, opens and saves session files.
+#include "tests/editor/EditorRuntimeSupport.h"
+
+#include "engine/settings/GlobalSettings.h"
+#include "shell/KXCommandTarget.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/ToleratedXErrors.h"
+
+namespace kx::test
+{
+namespace
+{
+struct SessionFixture : EditorFixture
+{
+    bool run (int command) { return context.commandTarget->invokeCommand (command); }
+
+    juce::String title()
+    {
+        juce::String text;
+        const bool modified = dialog.getSessionTitle (text);
+        return text + (modified ? "*" : "");
+    }
+
+    juce::File file (const juce::String& name) { return home.path().getChildFile (name); }
+};
+
+TEST (EditorSession, CommandsReachTheDialogAndAskBeforeDiscardingChanges)
+{
+    SessionFixture f;
+    EXPECT_EQ (f.context.commandTarget->getDialog(), &f.dialog);
+
+    // New on a modified session: "No" resets without saving, "Cancel" keeps it.
+    f.session.setName ("Keep me");
+    f.prompts.questionAnswers = { 2 };
+    EXPECT_TRUE (f.run (1));
+    ASSERT_EQ (f.prompts.questions.size(), 1u);
+    EXPECT_EQ (f.prompts.questions[0].message, "The current session has unsaved changes.\nWould you like to save the session?");
+    EXPECT_EQ (f.prompts.questions[0].buttons, juce::StringArray ({ "Yes", "No", "Cancel" }));
+    EXPECT_EQ (f.session.getName(), "Keep me");
+    EXPECT_EQ (f.title(), "Untitled*");
+
+    f.prompts.questionAnswers = { 1 };
+    f.run (1);
+    EXPECT_EQ (f.session.getName(), "");
+    EXPECT_EQ (f.title(), "Untitled");
+    EXPECT_TRUE (f.prompts.fileRequests.empty());
+
+    // An unmodified session is discarded without a question.
+    f.run (3);
+    EXPECT_EQ (f.prompts.questions.size(), 2u);
+}
+
+TEST (EditorSession, SavingAnUntitledSessionAsksForAFileAndOpeningBringsItBack)
+{
+    SessionFixture f;
+    f.context.settings->MRU_SESSION = f.home.path().getFullPathName();
+    f.session.setName ("My Mix");
+    const auto saved = f.file ("My Mix.kxs");
+    f.prompts.fileAnswers = { { saved } };
+    f.run (4);
+    ASSERT_EQ (f.prompts.fileRequests.size(), 1u);
+    EXPECT_EQ (f.prompts.fileRequests[0].title, "Save");
+    EXPECT_EQ (f.prompts.fileRequests[0].filters, "*.kxs");
+    EXPECT_EQ (f.prompts.fileRequests[0].initial, f.file ("My Mix"));
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (f.title(), "My Mix");
+
+    // A titled session saves in place; Save As always asks.
+    f.session.setDescription ("notes");
+    f.run (4);
+    EXPECT_EQ (f.prompts.fileRequests.size(), 1u);
+    EXPECT_EQ (f.title(), "My Mix");
+    f.run (5);
+    ASSERT_EQ (f.prompts.fileRequests.size(), 2u);
+    EXPECT_EQ (f.prompts.fileRequests[1].title, "Save As");
+
+    f.run (1);
+    EXPECT_EQ (f.session.getDescription(), "");
+    f.prompts.fileAnswers = { { saved } };
+    f.run (2);
+    ASSERT_EQ (f.prompts.fileRequests.size(), 3u);
+    EXPECT_EQ (f.prompts.fileRequests[2].title, "Open");
+    EXPECT_EQ (f.session.getName(), "My Mix");
+    EXPECT_EQ (f.session.getDescription(), "notes");
+    EXPECT_EQ (f.dialog.getSessionFile(), saved.getFullPathName());
+    EXPECT_EQ (f.title(), "My Mix");
+    EXPECT_TRUE (f.prompts.alerts.empty());
+}
+
+TEST (EditorSession, BadFilesToOpenAreRefusedAndLeaveTheSessionUntitled)
+{
+    SessionFixture f;
+    const auto folder = f.file ("folder");
+    folder.createDirectory();
+    for (const auto& path : { juce::String(), folder.getFullPathName(), f.file ("missing.kxs").getFullPathName() })
+    {
+        f.session.setName ("still here");
+        EXPECT_FALSE (f.dialog.openSession (path)) << path;
+        EXPECT_EQ (f.session.getName(), "still here") << path;
+    }
+    EXPECT_TRUE (f.prompts.alerts.empty());
+
+    const auto broken = f.file ("broken.kxs");
+    ASSERT_TRUE (broken.replaceWithText ("<other-document version=\"4\"/>"));
+    EXPECT_FALSE (f.dialog.openSession (broken.getFullPathName()));
+    ASSERT_EQ (f.prompts.alerts.size(), 1u);
+    EXPECT_EQ (f.prompts.alerts[0].message, "The selected file is not a valid Session.");
+    EXPECT_EQ (f.session.getName(), "");
+    EXPECT_EQ (f.title(), "Untitled");
+
+    // The next Save asks for a file instead of overwriting the one that failed to open.
+    f.session.setName ("new");
+    f.run (4);
+    EXPECT_EQ (f.prompts.fileRequests.size(), 1u);
+    EXPECT_EQ (broken.loadFileAsString(), "<other-document version=\"4\"/>");
+}
+
+TEST (EditorSession, AFailedWriteWarnsAndKeepsTheUnsavedChanges)
+{
+    SessionFixture f;
+    const auto blocker = f.file ("not-a-folder");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    const auto target = blocker.getChildFile ("mix.kxs");
+    f.session.setName ("precious");
+
+    // Quitting with "Yes": the failed save must not count as saved.
+    f.prompts.questionAnswers = { 0 };
+    f.prompts.fileAnswers = { { target } };
+    EXPECT_FALSE (f.dialog.confirmDiscardChanges());
+    ASSERT_EQ (f.prompts.alerts.size(), 1u);
+    EXPECT_EQ (f.prompts.alerts[0].icon, PromptService::Icon::warning);
+    EXPECT_EQ (f.prompts.alerts[0].message, "Unable to save the session to:\n" + target.getFullPathName());
+    EXPECT_TRUE (f.session.isModified());
+    EXPECT_EQ (f.session.getName(), "precious");
+}
+
+TEST (EditorSession, TitlesAreTheFileNameWithoutItsExtension)
+{
+    SessionFixture f;
+    const struct
+    {
+        const char* fileName;
+        const char* title;
+    } cases[] = { { "My Mix.kxs", "My Mix" }, { ".kxs", ".kxs" }, { "a.b.kxs", "a.b" }, { "plain", "plain" } };
+    for (const auto& c : cases)
+    {
+        const auto target = f.file (c.fileName);
+        f.prompts.fileAnswers = { { target } };
+        ASSERT_TRUE (f.dialog.writeSession (true)) << c.fileName;
+        EXPECT_EQ (f.title(), c.title) << c.fileName;
+    }
+}
+
+// The window of an untitled, changed session says so.
+TEST (EditorSession, TheWindowTitleFollowsTheSession)
+{
+    tolerateXErrors();
+    SessionFixture f;
+    juce::DocumentWindow window ("Kestrix 4", juce::Colours::black, 0);
+    window.setContentNonOwned (&f.dialog, true);
+    f.session.setName ("changed");
+    f.dialog.tick();
+    EXPECT_EQ (window.getName(), "Untitled*");
+    window.clearContentComponent();
+}
+} // namespace
+} // namespace kx::test
