@@ -2,25 +2,13 @@
 """Writes the tile behind the audition panel's block icons (blocks/cab-bg.png): a rounded,
 softly lit silver face that dark block icons read well on. Run from the repository root when the design
 changes; the PNG is committed."""
-import struct
-import zlib
 from pathlib import Path
+
+from make_editor_images import png  # the same plain PNG writer as the editor's pictures
 
 TOP = (0xB8, 0xBE, 0xC6)
 BOTTOM = (0x8C, 0x94, 0x9E)
 EDGE = (0x4A, 0x52, 0x5C)
-
-
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
-def png(pixels):
-    height, width = len(pixels), len(pixels[0])
-    rows = b"".join(b"\0" + bytes(c for px in row for c in px) for row in pixels)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
 def tile(width=116, height=88, radius=8):

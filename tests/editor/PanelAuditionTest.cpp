@@ -1,3 +1,5 @@
+// The audition panel against the in-process device emulator: its transport runs a thread of
+// its own, so these tests also run under ThreadSanitizer.
 #include "KestrixSkinData.h"
 #include "editor/PanelAudition.h"
 #include "editor/PickerWindowV2.h"
@@ -95,7 +97,7 @@ std::vector<juce::uint32> colours (const std::vector<Piece>& pieces)
 }
 } // namespace
 
-TEST (PanelAudition, ThePolledPresetSceneAndBlocksOfAModel18AreShown)
+TEST (PanelAuditionThreads, ThePolledPresetSceneAndBlocksOfAModel18AreShown)
 {
     AuditionFixture f (18);
     f.emulator().editGen3 ([] (test::Gen3EmulatorState& s)
@@ -143,7 +145,7 @@ TEST (PanelAudition, ThePolledPresetSceneAndBlocksOfAModel18AreShown)
     ASSERT_TRUE (f.tickUntil ([&] { return f.labelText (true, "label2Preset") == "0001: Clean Room"; }));
 }
 
-TEST (PanelAudition, TheHardwareSetUpFollowsTheModelFirmwareAndSecondBlock)
+TEST (PanelAuditionThreads, TheHardwareSetUpFollowsTheModelFirmwareAndSecondBlock)
 {
     struct Case
     {
@@ -188,7 +190,7 @@ TEST (PanelAudition, TheHardwareSetUpFollowsTheModelFirmwareAndSecondBlock)
     }
 }
 
-TEST (PanelAudition, TheSoftwareSetUpWaitsForTheBlockStateAndModel17NamesOneBlock)
+TEST (PanelAuditionThreads, TheSoftwareSetUpWaitsForTheBlockStateAndModel17NamesOneBlock)
 {
     AuditionFixture f (17);
     f.emulator().editGen3 ([] (test::Gen3EmulatorState& s) { s.blocks[62] = { 1, 0, 0, 0 }; s.blocks[63] = { 1, 0, 0, 0 }; });
@@ -212,7 +214,7 @@ TEST (PanelAudition, TheSoftwareSetUpWaitsForTheBlockStateAndModel17NamesOneBloc
     EXPECT_EQ (f.emulator().getGen3().blocks[63].bypassed, 1);
 }
 
-TEST (PanelAudition, ASceneIndexOutsideTheEightScenesShowsNoPresetOrScene)
+TEST (PanelAuditionThreads, ASceneIndexOutsideTheEightScenesShowsNoPresetOrScene)
 {
     AuditionFixture f (18);
     f.panel->deviceChanged (versionOf (18), presetCount (500));
@@ -232,7 +234,7 @@ TEST (PanelAudition, ASceneIndexOutsideTheEightScenesShowsNoPresetOrScene)
     }
 }
 
-TEST (PanelAudition, ThePresetPickerWaitsForNamesAndSelectsTheCommittedPreset)
+TEST (PanelAuditionThreads, ThePresetPickerWaitsForNamesAndSelectsTheCommittedPreset)
 {
     AuditionFixture f (18);
     f.panel->showPanel (versionOf (18, 5), presetCount (100), f.picker.get());
@@ -261,7 +263,7 @@ TEST (PanelAudition, ThePresetPickerWaitsForNamesAndSelectsTheCommittedPreset)
     EXPECT_FALSE (f.picker->isVisible());
 }
 
-TEST (PanelAudition, DeviceChangesReplaceTheConversationAndGateTheControls)
+TEST (PanelAuditionThreads, DeviceChangesReplaceTheConversationAndGateTheControls)
 {
     AuditionFixture f (16);
     f.panel->showPanel (versionOf (16), presetCount (100), f.picker.get());
