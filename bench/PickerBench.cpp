@@ -6,6 +6,7 @@
 #include "editor/PickerWindowV2.h"
 #include "engine/context/AppContext.h"
 #include "skin/core/SkinManager.h"
+#include "skin/lists/BvsScrollableListCtrl.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

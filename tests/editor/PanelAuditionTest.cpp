@@ -41,8 +41,8 @@ DeviceStatusInfo presetCount (int count)
 /** A panel with the built-in skin; with a model, talking to an in-process emulator of it. */
 struct AuditionFixture
 {
-    explicit AuditionFixture (juce::uint8 model = 18)
-        : link (model), context (false, link.link.get())
+    explicit AuditionFixture (juce::uint8 model = 18, const test::DeviceEmulator::Faults& faults = {})
+        : link (model, faults), context (false, link.link.get())
     {
         loadSkinFromArchiveData (*context.skinManager, KestrixSkinData::KestrixSkin_zip,
                                  (size_t) KestrixSkinData::KestrixSkin_zipSize, 4.0);
@@ -214,6 +214,27 @@ TEST (PanelAuditionThreads, TheSoftwareSetUpWaitsForTheBlockStateAndModel17Names
     EXPECT_EQ (f.emulator().getGen3().blocks[63].bypassed, 1);
 }
 
+TEST (PanelAuditionThreads, UnansweredRequestsAreAskedAgainOnlyAfterTheirHold)
+{
+    test::DeviceEmulator::Faults silent;
+    silent.silent = true;
+    AuditionFixture f (18, silent);
+    MillisecondClock::useManual (100000);
+    f.panel->showPanel (versionOf (18, 5), presetCount (100), f.picker.get());
+
+    f.panel->refresh(); // system value, preset names and both block states
+    EXPECT_EQ (f.panel->getComm()->getNumPending(), 4);
+    for (int elapsed = 300; elapsed < 3000; elapsed += 300)
+    {
+        MillisecondClock::setManual (100000 + (juce::uint32) elapsed);
+        f.panel->refresh();
+        EXPECT_EQ (f.panel->getComm()->getNumPending(), 4) << elapsed;
+    }
+    MillisecondClock::setManual (100000 + 3001);
+    f.panel->refresh();
+    EXPECT_GT (f.panel->getComm()->getNumPending(), 4);
+}
+
 TEST (PanelAuditionThreads, ASceneIndexOutsideTheEightScenesShowsNoPresetOrScene)
 {
     AuditionFixture f (18);
@@ -258,6 +279,7 @@ TEST (PanelAuditionThreads, ThePresetPickerWaitsForNamesAndSelectsTheCommittedPr
     // Hiding the panel while the names are awaited cancels the picker's reopening.
     f.panel->deviceChanged (versionOf (16), presetCount (100)); // another model: the names go
     f.panel->choosePreset();
+    EXPECT_FALSE (f.picker->isVisible());
     f.panel->hidePanel (false);
     f.panel->setPresetNames ({ "A" });
     EXPECT_FALSE (f.picker->isVisible());
