@@ -21,7 +21,8 @@ namespace kx
 namespace
 {
     constexpr int maxgrainFormat = 2;
-    constexpr int pickerCancel = 1, pickerSave = 2, pickerRefresh = 3;
+    constexpr int pickerCancel = PickerResult::cancelled, pickerSave = PickerResult::committed,
+                  pickerRefresh = PickerResult::refreshRequested;
     /** The model byte of the .syx dumps saved to disk, which every model reads. */
     constexpr juce::uint8 fileDumpModel = 7;
 
@@ -83,8 +84,36 @@ void KestrixDialog::showSaveToDevicePicker()
 
     if (pickerLastIndex == -1 && ! deviceCabList.items.empty())
         pickerLastIndex = deviceCabList.items.front()->id;
-    if (picker != nullptr)
-        picker->show (this, deviceCabList, pickerLastIndex, {});
+    if (picker == nullptr)
+        return;
+
+    // The picker shows plain list records; the cabinet list keeps its items with their icons.
+    std::vector<ListItemRecord> items;
+    items.reserve (deviceCabList.items.size());
+    for (const auto& item : deviceCabList.items)
+    {
+        ListItemRecord record;
+        record.id = item->id;
+        record.numberText = item->slotLabel;
+        record.nameText = item->name;
+        record.showIcon = item->hasIcon && item->icon != nullptr;
+        if (record.showIcon)
+        {
+            record.icon = DrawableCopy (item->icon.get());
+            record.iconColumnWidth = item->iconWidth;
+        }
+        if (item->dimmed)
+        {
+            record.hasNumberColour = record.hasNameColour = true;
+            record.numberColour = record.nameColour = item->dimmedTextColour;
+        }
+        record.draggable = record.allowPlainDrop = record.allowShiftDrop = record.allowCtrlDrop = false;
+        items.push_back (std::move (record));
+    }
+    std::vector<PickerBank> banks;
+    for (const auto& group : deviceCabList.bankGroups)
+        banks.push_back ({ group.name, group.slotCount });
+    picker->show (this, items, banks, pickerLastIndex, {});
 }
 
 void KestrixDialog::pickerFinished()
@@ -92,8 +121,8 @@ void KestrixDialog::pickerFinished()
     if (picker == nullptr)
         return;
     int itemId = 0;
-    bool committed = false;
-    const int result = picker->getResult (itemId, committed);
+    const bool committed = picker->getResult (itemId);
+    const int result = picker->getResultKind();
     // Without a chosen item the id reads 0, which is a real slot: never save to it then.
     if (result == pickerSave && ! committed)
         return;
@@ -105,12 +134,12 @@ void KestrixDialog::applyPickerResult (int result, int itemId)
     if (result == pickerCancel)
     {
         if (picker != nullptr)
-            picker->closePicker();
+            picker->close();
     }
     else if (result == pickerSave)
     {
         if (picker != nullptr)
-            picker->closePicker();
+            picker->close();
         pickerLastIndex = itemId;
         const auto name = getIrName();
         const int kind = itemId >> 16, slot = itemId & 0xFFFF;
@@ -122,7 +151,7 @@ void KestrixDialog::applyPickerResult (int result, int itemId)
         tickState.userCabsRead = false;
         tickState.saveToHwPending = true;
         if (picker != nullptr)
-            picker->closePicker();
+            picker->close();
     }
 }
 

@@ -13,6 +13,7 @@ namespace
             case PromptService::Icon::info:     return juce::MessageBoxIconType::InfoIcon;
             case PromptService::Icon::warning:  return juce::MessageBoxIconType::WarningIcon;
             case PromptService::Icon::question: return juce::MessageBoxIconType::QuestionIcon;
+            case PromptService::Icon::none:     return juce::MessageBoxIconType::NoIcon;
         }
         return juce::MessageBoxIconType::NoIcon;
     }

@@ -12,7 +12,7 @@ namespace kx
 class PromptService
 {
 public:
-    enum class Icon { info, warning, question };
+    enum class Icon { info, warning, question, none };
 
     struct FileRequest
     {

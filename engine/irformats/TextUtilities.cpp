@@ -40,16 +40,25 @@ juce::String writeMemoryToFile (const juce::File& file, const juce::MemoryBlock&
     const auto folder = file.getParentDirectory();
     if (! folder.isDirectory())
         folder.createDirectory();
-    if (file.existsAsFile())
-        file.deleteFile();
+    if (file.isDirectory())
+        return "Cannot write over the folder " + file.getFullPathName();
 
-    juce::FileOutputStream stream (file, 16384);
-    if (stream.openedOk())
+    // The bytes go to a sibling first: the old file is replaced only once the new one is
+    // complete, so a failed write leaves it as it was.
+    juce::TemporaryFile temporary (file);
     {
-        stream.write (block.getData(), block.getSize());
+        juce::FileOutputStream stream (temporary.getFile(), 16384);
+        if (! stream.openedOk())
+            return stream.getStatus().getErrorMessage();
+        if (! stream.write (block.getData(), block.getSize()))
+            return "Cannot write " + temporary.getFile().getFullPathName();
         stream.flush();
+        if (stream.getStatus().failed())
+            return stream.getStatus().getErrorMessage();
     }
-    return stream.getStatus().getErrorMessage();
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return "Cannot replace " + file.getFullPathName();
+    return {};
 }
 
 int compareNamesEmptyLast (const juce::String& a, const juce::String& b)

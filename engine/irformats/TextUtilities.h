@@ -15,8 +15,9 @@ void makeNumberedName (int start, int count, const juce::String& prefix, const j
     most one decimal point where allowed. */
 bool isNumericText (const juce::String& text, bool allowSign, bool allowDecimalPoint);
 
-/** Writes the whole block to the file, creating its folder and replacing an older file.
-    Returns an empty text on success, otherwise the file stream's error text. */
+/** Writes the whole block to the file, creating its folder and replacing an older file only
+    once the new bytes are completely written (an older file survives a failed write).
+    Returns an empty text on success, otherwise an error text. */
 juce::String writeMemoryToFile (const juce::File& file, const juce::MemoryBlock& block);
 
 /** Natural order of two list names, with empty names (and "<EMPTY>") after all others. */

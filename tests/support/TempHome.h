@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace kx::test
 {
@@ -32,7 +33,9 @@ public:
 
 private:
     juce::String previous;
+    // The process id keeps test processes that run side by side out of each other's folders:
+    // the numbered names alone are the same sequence in every process.
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("kx-home-", "", false);
+                            .getNonexistentChildFile ("kx-home-" + juce::String ((int) ::getpid()) + "-", "", false);
 };
 } // namespace kx::test

@@ -72,6 +72,12 @@ const std::map<juce::String, juce::StringArray> requiredSections = {
                            "btnHelpDeconv", "btnHelpDelay", "btnHelpDiagram", "btnHelpPlotFreq", "btnHelpPlotTime",
                            "btnHelpName", "btnHelpTest", "btnHelpCapture", "btnHelpSave", "btnHelpExport",
                            "knobDelay" } },
+    { "RenameIRDlg", { "labelSource", "btnBrowseSource", "editSource", "labelDestination", "editDestination",
+                       "checkRenameFile", "btnConvert", "bubbleProps" } },
+    { "PickerWindow", { "fieldBackground", "btnClose", "fieldList", "ctrlList", "labelBank", "ddBank", "labelJumpTo",
+                        "ddJumpTo", "fieldSearch", "editSearch", "btnSearchClear", "btnRefresh", "btnCancel", "btnSave",
+                        "labelDescription", "labelNowSavingDescription", "labelNowSavingFile" } },
+    { "PanelAudition", { "btnClose", "btnModeHW", "btnModeSW", "MODE_SOFTWARE", "MODE_HW_MANUAL" } },
 };
 
 /** Sections whose own colour attributes are read as plain hexadecimal, without names. */
