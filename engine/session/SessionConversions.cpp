@@ -7,7 +7,7 @@ namespace kx
 {
 namespace
 {
-constexpr double silentDb = -68.0;
+constexpr double levelMuteDb = -68.0; // a slot level at or below this is silence
 constexpr double delayRangeMs = 10.0;
 constexpr double delayRangeMm = 3430.0;
 // The level curve: a gain offset that keeps the bottom of the slider finite, spread over 1.9 decades.
@@ -19,7 +19,7 @@ constexpr double minimumGain = 0.0001;
 
 double dbToGain (double dB)
 {
-    return dB > silentDb ? std::pow (10.0, dB / 20.0) : 0.0;
+    return dB > levelMuteDb ? std::pow (10.0, dB / 20.0) : 0.0;
 }
 
 double delayToNormalised (double value, bool inMillimetres)

@@ -2,6 +2,7 @@
 
 #include "device/sysex/BlockMessageCodec.h"
 #include "engine/irformats/LittleEndian.h"
+#include "tests/device/PayloadWriters.h"
 #include "tests/device/SysExTestBytes.h"
 
 #include <gtest/gtest.h>
@@ -49,16 +50,6 @@ inline BlockIds idsOf (const juce::MidiMessage& frame)
     BlockMessage decoded;
     EXPECT_TRUE (decodeBlockReply (frame, decoded));
     return { decoded.blockId, decoded.paramId, decoded.command };
-}
-
-inline void putWord (Bytes& payload, size_t offset, juce::uint32 value)
-{
-    writeLittleEndian32 (value, payload.data() + offset);
-}
-
-inline void putFloat (Bytes& payload, size_t offset, float value)
-{
-    putWord (payload, offset, std::bit_cast<juce::uint32> (value));
 }
 
 inline void putText (Bytes& payload, size_t offset, const char* text)

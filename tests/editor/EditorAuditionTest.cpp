@@ -10,7 +10,7 @@ namespace kx::test
 {
 namespace
 {
-juce::String caption (KestrixDialog& dialog)
+juce::String auditionCaption (KestrixDialog& dialog)
 {
     auto* button = findWidget<RectTextButton> (dialog, "ddAudition");
     return button != nullptr ? button->getMasterLabel().text : juce::String ("(none)");
@@ -42,7 +42,7 @@ TEST (EditorAudition, ChoosingAModeRewritesTheAuditionWordAndClearsTheBypass)
         EXPECT_EQ (f.prompts.lastMenu.size(), 3u);
         EXPECT_EQ (f.mixThread.getAuditionState().toWord(), c.word);
         EXPECT_EQ (f.dialog.getAuditionMode(), c.mode);
-        EXPECT_EQ (caption (f.dialog), c.caption);
+        EXPECT_EQ (auditionCaption (f.dialog), c.caption);
     }
 }
 
@@ -60,7 +60,7 @@ TEST (EditorAudition, HardwareModeIsRefusedOnABlockProtocolDevice)
                "Hardware Audition Mode is not supported by the Pell4.\n\n"
                "To audition an IR, send it to an unused memory slot or use Software Audition Mode instead.");
     EXPECT_EQ (f.dialog.getAuditionMode(), 0);
-    EXPECT_EQ (caption (f.dialog), "Off");
+    EXPECT_EQ (auditionCaption (f.dialog), "Off");
 }
 
 TEST (EditorAudition, BypassFlipsOnlyInLiveModeAndAlwaysReappliesCabinetEnable)

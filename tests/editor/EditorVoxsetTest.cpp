@@ -20,10 +20,10 @@ namespace kx::test
 namespace
 {
 /** A manager whose microphone-session loads can be held until released, and counted. */
-class HoldingManager : public FluxaCapture::Manager
+class LoadHoldingManager : public FluxaCapture::Manager
 {
 public:
-    ~HoldingManager() override
+    ~LoadHoldingManager() override
     {
         release.signal();
         stopThread (5000);
@@ -31,7 +31,7 @@ public:
 
     struct Session : FluxaCapture::MicSession
     {
-        explicit Session (HoldingManager& m) : manager (m) {}
+        explicit Session (LoadHoldingManager& m) : manager (m) {}
         bool load() override
         {
             ++manager.loads;
@@ -42,7 +42,7 @@ public:
             }
             return MicSession::load();
         }
-        HoldingManager& manager;
+        LoadHoldingManager& manager;
     };
 
     FluxaCapture::MicSession* createMicSession() override { return new Session (*this); }
@@ -59,7 +59,7 @@ TEST (EditorVoxsetThreads, ALoadRefusedWhileTheManagerIsBusyIsAskedForAgain)
     FluxaCapture::test::VoxsetRoot voxsets;
     voxsets.write ("Alpha.voxset", FluxaCapture::test::gridPack ("Alpha", { "SM57" }));
     AppContext context (false);
-    auto* manager = new HoldingManager();
+    auto* manager = new LoadHoldingManager();
     context.fluxaManager.reset (manager);
     context.settings->FLUXACAPTURE_ROOT = voxsets.path();
     KestrixDialog dialog (context);

@@ -21,11 +21,6 @@ namespace
 {
 using Strip = IRSlotComponent;
 
-juce::String caption (const std::unique_ptr<RectTextButton>& face)
-{
-    return face->getMasterLabel().text;
-}
-
 /** The controls that follow whether the slot holds an IR. */
 std::vector<juce::Component*> slotControls (const Strip& strip)
 {

@@ -15,11 +15,6 @@ using Strip = IRSlotComponent;
 using FluxaCapture::test::gridPack;
 using Entry = ScriptedPrompts::MenuEntry;
 
-juce::String caption (const std::unique_ptr<RectTextButton>& face)
-{
-    return face->getMasterLabel().text;
-}
-
 juce::String sourceName (SessionModel& session, int slot = 0)
 {
     juce::String name;

@@ -27,7 +27,7 @@ protected:
 };
 
 /** A mouse event as the component would receive it, with the pointer at its centre. */
-inline juce::MouseEvent mouseEventOn (juce::Component& component)
+inline juce::MouseEvent mouseEventAtCentreOf (juce::Component& component)
 {
     const auto centre = component.getLocalBounds().getCentre().toFloat();
     const auto now = juce::Time::getCurrentTime();

@@ -118,20 +118,20 @@ TEST (PanelTimeGraph, MonochromeHoverOnAKnobLightsItsTraceButItsReadoutDoesNot)
     f.panel->applyTimeViewColours();
     auto& knob = *f.panel->getKnob (2);
 
-    f.panel->mouseEnter (mouseEventOn (*knob.getValueReadout()));
+    f.panel->mouseEnter (mouseEventAtCentreOf (*knob.getValueReadout()));
     EXPECT_EQ (f.line (2), std::make_pair (0xff00677fu, 1.0f));
 
-    f.panel->mouseEnter (mouseEventOn (knob));
+    f.panel->mouseEnter (mouseEventAtCentreOf (knob));
     EXPECT_EQ (f.line (2), std::make_pair (0xff00ccffu, 2.0f));
     EXPECT_EQ (f.line (1), std::make_pair (0xff00677fu, 1.0f));
 
-    f.panel->mouseExit (mouseEventOn (knob));
+    f.panel->mouseExit (mouseEventAtCentreOf (knob));
     EXPECT_EQ (f.line (2), std::make_pair (0xff00677fu, 1.0f));
 
     // Standard colours have no highlight.
     f.context.settings->TIME_VIEW = 1;
     f.panel->applyTimeViewColours();
-    f.panel->mouseEnter (mouseEventOn (knob));
+    f.panel->mouseEnter (mouseEventAtCentreOf (knob));
     EXPECT_EQ (f.line (2), std::make_pair (0xffe5394eu, 1.0f));
 }
 
@@ -147,7 +147,7 @@ TEST (PanelTimeGraph, TheTimeViewSettingRecoloursTracesAndKnobLabelsAtOnce)
 
     f.context.settings->TIME_VIEW = 2;
     f.panel->applyTimeViewColours();
-    f.panel->mouseEnter (mouseEventOn (*f.panel->getKnob (3))); // a lit line
+    f.panel->mouseEnter (mouseEventAtCentreOf (*f.panel->getKnob (3))); // a lit line
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (f.labelColour (i), 0xffbebebeu);
 

@@ -114,7 +114,7 @@ TEST (PanelsScreenshot, TheFourOverlayViewsOfTheEditor)
         dialog.applyTimeViewSetting();
         dialog.requestPanel (KestrixDialog::timeAlignmentView);
         time.refresh();
-        time.mouseEnter (mouseEventOn (*time.getKnob (2)));
+        time.mouseEnter (mouseEventAtCentreOf (*time.getKnob (2)));
         shoot (window, "time-panel.png", KestrixDialog::designWidth);
 
         dialog.requestPanel (KestrixDialog::welcomePanel);

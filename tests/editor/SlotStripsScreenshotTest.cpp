@@ -91,8 +91,10 @@ TEST (SlotStripsScreenshot, ADroppedWavIsMixedBesideAVoxsetStrip)
         chooseFirstMicOfPack (f, voxStrip, 1, 2);
         f.session.setSlotLevel (1, -4.5);
 
-        // The editor's ticks show both strips; a strip that is not on screen is left alone.
-        pumpMessages (400);
+        // The editor's ticks show both strips; its own start-up scan and the loads that follow
+        // restore the Voxset strip again, which takes a few ticks on a loaded machine.
+        pumpUntil ([&] { return voxStrip.getControls().ddMicrophone->getMasterLabel().text == "R121"; }, 20000);
+        pumpMessages (200);
         EXPECT_EQ (wavStrip.getControls().editIR->getText(), "Greenback 57 Edge");
         EXPECT_TRUE (wavStrip.getControls().sliderLevel->isEnabled());
         EXPECT_EQ (voxStrip.getControls().ddMicrophone->getMasterLabel().text, "R121");

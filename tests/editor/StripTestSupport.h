@@ -5,6 +5,7 @@
 
 #include "KestrixSkinData.h"
 #include "editor/IRSlotComponent.h"
+#include "skin/buttons/RectTextButton.h"
 #include "engine/context/AppContext.h"
 #include "engine/irformats/IrFile.h"
 #include "engine/irformats/IrRecord.h"
@@ -23,6 +24,12 @@
 namespace kx::test
 {
 /** A decaying, alternating impulse response: plainly not silent. */
+/** The text a drop-down face shows. */
+inline juce::String caption (const std::unique_ptr<RectTextButton>& face)
+{
+    return face->getMasterLabel().text;
+}
+
 inline float testIrSample (int channel, int i)
 {
     return (channel == 0 ? 0.8f : -0.4f) * std::exp (-(float) i / 40.0f) * (i % 2 == 0 ? 1.0f : -1.0f);
@@ -94,6 +101,9 @@ struct StripFixture
         voxsets.folder.deleteRecursively();
         for (const auto& pack : packs)
             voxsets.write (pack.name + ".voxset", pack);
+        // The folder is also the user's setting, so an editor's own scan finds the same packs.
+        if (context.settings != nullptr)
+            context.settings->FLUXACAPTURE_ROOT = voxsets.path();
         context.fluxaManager->startScan (voxsets.path());
         EXPECT_TRUE (FluxaCapture::test::waitUntilIdle (*context.fluxaManager));
     }

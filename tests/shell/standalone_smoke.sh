@@ -88,7 +88,8 @@ for attempt in $(seq 1 100); do
     sleep 0.1
 done
 xdotool search --onlyvisible --pid "$first" --name '^Kestrix 4$' | grep -qx "$warning" && fail "the warning stays open"
-echo '<?xml version="1.0"?><KestrixSession/>' > "$home/my session.kxs"
+# A valid session, so the first instance opens it without a warning of its own.
+echo '<?xml version="1.0"?><kestrix-session version="4" name="Smoke"/>' > "$home/my session.kxs"
 second_launch "$home/my session.kxs"
 kill -0 "$first" 2> /dev/null || fail "the first instance ended"
 echo "second launches handed over"

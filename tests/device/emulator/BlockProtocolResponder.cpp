@@ -2,6 +2,7 @@
 
 #include "device/sysex/SysExFrame.h"
 #include "engine/irformats/LittleEndian.h"
+#include "tests/device/PayloadWriters.h"
 
 #include <bit>
 #include <cstring>
@@ -11,16 +12,6 @@ namespace kx::test
 namespace
 {
     using Payload = std::vector<juce::uint8>;
-
-    void putWord (Payload& payload, size_t offset, juce::uint32 value)
-    {
-        writeLittleEndian32 (value, payload.data() + offset);
-    }
-
-    void putFloat (Payload& payload, size_t offset, float value)
-    {
-        putWord (payload, offset, std::bit_cast<juce::uint32> (value));
-    }
 
     void putText (Payload& payload, size_t offset, const juce::String& text, size_t maxBytes)
     {

@@ -14,7 +14,6 @@ using namespace kx;
 
 namespace
 {
-constexpr double pi = std::numbers::pi;
 
 std::vector<double> impulse()
 {
@@ -33,7 +32,7 @@ double cascadeMagnitude (std::vector<BiquadSection> sections, double frequency)
         designBiquad (section);
         runBiquad (section, response.data());
     }
-    const double w = 2.0 * pi * frequency / biquadSampleRate;
+    const double w = 2.0 * std::numbers::pi * frequency / biquadSampleRate;
     std::complex<double> sum;
     for (int n = 0; n < biquadBlockSize; ++n)
         sum += response[(size_t) n] * std::polar (1.0, -w * n);
@@ -56,7 +55,7 @@ TEST (BiquadSection, MagnitudeAtTheCornerMatchesTheClosedForm)
     // high-pass (whose alpha uses w). First order (bilinear): half power at the corner.
     const auto highPassAtCorner = [] (double f, double Q)
     {
-        const double w = 2.0 * pi * f / biquadSampleRate;
+        const double w = 2.0 * std::numbers::pi * f / biquadSampleRate;
         return Q * std::sin (w) / w;
     };
     struct Case { int type; double frequency, Q, expected; };

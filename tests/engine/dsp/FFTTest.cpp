@@ -17,7 +17,6 @@ using Complex = std::complex<double>;
 
 namespace
 {
-constexpr double pi = std::numbers::pi;
 
 std::vector<Complex> randomSignal (int n, unsigned seed)
 {
@@ -36,7 +35,7 @@ std::vector<Complex> naiveDft (const std::vector<Complex>& x, bool inverse)
     std::vector<Complex> X (x.size());
     for (long long k = 0; k < n; ++k)
         for (long long j = 0; j < n; ++j)
-            X[(size_t) k] += x[(size_t) j] * std::polar (1.0, (inverse ? 2.0 : -2.0) * pi * double ((k * j) % n) / double (n));
+            X[(size_t) k] += x[(size_t) j] * std::polar (1.0, (inverse ? 2.0 : -2.0) * std::numbers::pi * double ((k * j) % n) / double (n));
     return X;
 }
 
@@ -106,7 +105,7 @@ TEST (FFT, RealSineLandsInItsTwoBins)
     constexpr int n = 16384, k = 37;
     std::vector<double> data (2 * n);
     for (int i = 0; i < n; ++i)
-        data[(size_t) i] = std::sin (2.0 * pi * k * i / n);
+        data[(size_t) i] = std::sin (2.0 * std::numbers::pi * k * i / n);
     fft.performRealOnlyForwardTransform (data.data());
     const auto* X = reinterpret_cast<const Complex*> (data.data());
     for (int bin = 0; bin < n; ++bin)

@@ -1,4 +1,5 @@
 #include "engine/mix/MixTraces.h"
+#include "tests/engine/mix/MixTestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@ using namespace kx;
 
 namespace
 {
-constexpr int N = SpectrumTracer::irLength;
+using kx::mixtest::N;
+static_assert (N == SpectrumTracer::irLength);
 
 std::vector<double> ramp()
 {
