@@ -92,17 +92,6 @@ juce::File writeDump (const juce::File& folder)
     return file;
 }
 
-void expectShot (juce::Component& window, const juce::String& name, int width)
-{
-    window.repaint();
-    pumpMessages (300);
-    juce::String problem;
-    const auto shot = saveWindowShot (window, name, problem);
-    EXPECT_EQ (problem, "") << name;
-    ASSERT_TRUE (shot.isValid()) << name;
-    EXPECT_EQ (shot.getWidth(), width) << name;
-}
-
 TEST (OverlayDialogsScreenshot, PickerAuditionPanelAndRenameWindowInTheEditor)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
@@ -148,7 +137,7 @@ TEST (OverlayDialogsScreenshot, PickerAuditionPanelAndRenameWindowInTheEditor)
         picker->show (nullptr, deviceSlots(), { { "User 1", 1024 }, { "User 2", 1024 }, { "Scratchpad", 16 } },
                       2 * 65536 + 475, {});
         EXPECT_EQ (picker->getBankIndex(), 1);
-        expectShot (window, "picker.png", KestrixDialog::designWidth);
+        expectWindowShot (window, "picker.png", KestrixDialog::designWidth);
         picker->close();
 
         // The audition panel on the hardware page, talking to the emulated model 18.
@@ -167,7 +156,7 @@ TEST (OverlayDialogsScreenshot, PickerAuditionPanelAndRenameWindowInTheEditor)
             auto* label = dynamic_cast<juce::Label*> (audition->getPageControl (true, "label2Preset"));
             return label != nullptr && label->getText() == "001: Clean Room";
         }, 10000));
-        expectShot (window, "audition-panel.png", KestrixDialog::designWidth);
+        expectWindowShot (window, "audition-panel.png", KestrixDialog::designWidth);
         audition->hidePanel (false);
 
         // The "Rename IR" window with a dump loaded and a new name typed.
@@ -180,7 +169,7 @@ TEST (OverlayDialogsScreenshot, PickerAuditionPanelAndRenameWindowInTheEditor)
         rename->loadSource (writeDump (home.path()));
         pumpMessages (100);
         EXPECT_EQ (rename->getIrName(), "Greenback 57 Edge");
-        expectShot (*renameWindow, "rename-dialog.png", renameWindow->getWidth());
+        expectWindowShot (*renameWindow, "rename-dialog.png", renameWindow->getWidth());
         renameWindow->closeButtonPressed();
         pumpMessages (100);
 

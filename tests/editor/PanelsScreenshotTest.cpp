@@ -33,17 +33,6 @@ juce::DialogWindow* findWindow (const juce::String& title)
     return nullptr;
 }
 
-void shoot (juce::Component& window, const juce::String& name, int expectedWidth)
-{
-    window.repaint();
-    pumpMessages (300);
-    juce::String problem;
-    const auto shot = saveWindowShot (window, name, problem);
-    EXPECT_EQ (problem, "") << name;
-    ASSERT_TRUE (shot.isValid()) << name;
-    EXPECT_EQ (shot.getWidth(), expectedWidth) << name;
-}
-
 TEST (PanelsScreenshot, TheFourOverlayViewsOfTheEditor)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
@@ -108,17 +97,17 @@ TEST (PanelsScreenshot, TheFourOverlayViewsOfTheEditor)
         freq.buttonClicked (freq.getColumn (1).btnSlot.get());
         freq.refresh();
         EXPECT_EQ (freq.getSelectedSlot(), 1);
-        shoot (window, "freq-panel.png", KestrixDialog::designWidth);
+        expectWindowShot (window, "freq-panel.png", KestrixDialog::designWidth);
 
         f.context.settings->TIME_VIEW = 2;
         dialog.applyTimeViewSetting();
         dialog.requestPanel (KestrixDialog::timeAlignmentView);
         time.refresh();
         time.mouseEnter (mouseEventAtCentreOf (*time.getKnob (2)));
-        shoot (window, "time-panel.png", KestrixDialog::designWidth);
+        expectWindowShot (window, "time-panel.png", KestrixDialog::designWidth);
 
         dialog.requestPanel (KestrixDialog::welcomePanel);
-        shoot (window, "welcome.png", KestrixDialog::designWidth);
+        expectWindowShot (window, "welcome.png", KestrixDialog::designWidth);
         dialog.requestPanel (KestrixDialog::mainView);
 
         dialog.showPreferences();

@@ -98,14 +98,7 @@ TEST (SlotStripsScreenshot, ADroppedWavIsMixedBesideAVoxsetStrip)
         EXPECT_EQ (wavStrip.getControls().editIR->getText(), "Greenback 57 Edge");
         EXPECT_TRUE (wavStrip.getControls().sliderLevel->isEnabled());
         EXPECT_EQ (voxStrip.getControls().ddMicrophone->getMasterLabel().text, "R121");
-        window.repaint();
-        pumpMessages (300);
-
-        juce::String problem;
-        const auto shot = saveWindowShot (window, "slot-strips.png", problem);
-        EXPECT_EQ (problem, "");
-        ASSERT_TRUE (shot.isValid());
-        EXPECT_EQ (shot.getWidth(), KestrixDialog::designWidth);
+        expectWindowShot (window, "slot-strips.png", KestrixDialog::designWidth);
 
         window.removeFromDesktop();
         window.removeChildComponent (&dialog);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "tests/support/MessagePump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
 
 namespace kx::test
 {
@@ -31,5 +35,17 @@ inline juce::Image saveWindowShot (juce::Component& window, const juce::String& 
     if (import.getExitCode() != 0)
         problem = import.readAllProcessOutput();
     return juce::ImageFileFormat::loadFrom (file);
+}
+/** Repaints the window, lets the display settle, saves its picture and checks that the picture
+    is whole and `width` pixels wide. */
+inline void expectWindowShot (juce::Component& window, const juce::String& fileName, int width)
+{
+    window.repaint();
+    pumpMessages (300);
+    juce::String problem;
+    const auto shot = saveWindowShot (window, fileName, problem);
+    EXPECT_EQ (problem, "") << fileName;
+    ASSERT_TRUE (shot.isValid()) << fileName;
+    EXPECT_EQ (shot.getWidth(), width) << fileName;
 }
 } // namespace kx::test
