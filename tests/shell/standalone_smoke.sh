@@ -37,7 +37,8 @@ wait_for_window() {
 
 # Runs a second launch; it must end by itself with status 0.
 second_launch() {
-    timeout 60 "$program" "$@" > "$home/second.log" 2>&1
+    # A loaded machine can take long to start a sanitized program; a hang still ends here.
+    timeout 120 "$program" "$@" > "$home/second.log" 2>&1
     local status=$?
     [[ $status -eq 0 ]] || { cat "$home/second.log"; fail "second launch $* ended with $status"; }
 }
