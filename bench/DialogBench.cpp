@@ -6,6 +6,8 @@
 #include "engine/context/AppContext.h"
 #include "skin/core/SkinManager.h"
 
+#include "bench/BenchFramework.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,25 +16,12 @@
 namespace
 {
 
-/** A home of its own, so no run reads or writes the user's settings. */
-struct BenchHome
-{
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("kx-dialog-bench-", "", false);
-    BenchHome()
-    {
-        folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-    ~BenchHome() { folder.deleteRecursively(); }
-};
-
 // Only the building is timed; taking the dialog and its context down (threads stopped, the
 // settings file written) is not.
 void BM_KestrixDialog_BuildPluginDialog (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui; // the dialog needs the framework's message side
-    BenchHome home;
+    kx::bench::BenchHome home { "kx-dialog-bench-" };
     for (auto _ : state)
     {
         auto context = std::make_unique<kx::AppContext> (false, nullptr);

@@ -6,6 +6,8 @@
 // the device do, and a bare round trip on the pseudo-terminal (no link threads at all) shows
 // what the kernel and the emulator program cost by themselves.
 
+#include "bench/BenchFramework.h"
+
 #include "tests/device/emulator/LinkPeers.h"
 #include "tests/device/emulator/TestDumps.h"
 
@@ -21,12 +23,6 @@ using namespace kx;
 using namespace kx::test;
 
 constexpr double ceilingFramesPerSecond = 1000.0;
-
-juce::ScopedJuceInitialiser_GUI& juceOnThisThread()
-{
-    static juce::ScopedJuceInitialiser_GUI juce;
-    return juce;
-}
 
 struct Link
 {
@@ -53,7 +49,7 @@ void report (benchmark::State& state, double frames, double seconds)
 
 void irDumpTransfer (benchmark::State& state, bool serial)
 {
-    juceOnThisThread();
+    kx::bench::juceOnThisThread();
     Link fixture (serial);
     if (! fixture.ok)
     {
@@ -88,7 +84,7 @@ juce::MidiMessage fullDataFrame();
 
 void loneFrame (benchmark::State& state, bool serial)
 {
-    juceOnThisThread();
+    kx::bench::juceOnThisThread();
     Link fixture (serial);
     if (! fixture.ok)
     {

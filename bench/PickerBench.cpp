@@ -8,6 +8,8 @@
 #include "skin/core/SkinManager.h"
 #include "skin/lists/BvsScrollableListCtrl.h"
 
+#include "bench/BenchFramework.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,18 +17,6 @@
 
 namespace
 {
-struct PickerBenchHome
-{
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("kx-picker-bench-", "", false);
-    PickerBenchHome()
-    {
-        folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-    ~PickerBenchHome() { folder.deleteRecursively(); }
-};
-
 const std::vector<kx::PickerBank> banks = { { "User 1", 1024 }, { "User 2", 1024 }, { "Scratchpad", 16 } };
 
 std::vector<kx::ListItemRecord> deviceItems()
@@ -46,7 +36,7 @@ std::vector<kx::ListItemRecord> deviceItems()
 struct PickerRig
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    PickerBenchHome home;
+    kx::bench::BenchHome home { "kx-picker-bench-" };
     kx::AppContext context { false, nullptr };
     std::unique_ptr<kx::PickerWindowV2> picker;
     std::vector<kx::ListItemRecord> items = deviceItems();

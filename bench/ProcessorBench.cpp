@@ -4,6 +4,8 @@
 // IR and signal.
 #include "engine/processor/Kestrix4AudioProcessor.h"
 
+#include "bench/BenchFramework.h"
+
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
@@ -22,14 +24,6 @@ constexpr int irLength = 16384;
 constexpr int swapIntervalSamples = 2400; // 50 ms
 // A block whose level falls below this share of the steady level counts as a dropout.
 constexpr double dropoutShare = 0.5;
-
-// Kept until the program ends: shutting the framework down from the exit handlers would run
-// after some of its own statics are gone.
-juce::ScopedJuceInitialiser_GUI& juceOnThisThread()
-{
-    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
-    return *juce;
-}
 
 // A decaying noise IR like a cabinet's; `variant` changes it a little, as a knob would.
 std::vector<double> cabinetIR (int variant)
@@ -135,7 +129,7 @@ struct ProcessorRig
         return rms (buffer.getReadPointer (0), buffer.getNumSamples());
     }
 
-    juce::ScopedJuceInitialiser_GUI& juce = juceOnThisThread(); // before the processor's editor parts
+    juce::ScopedJuceInitialiser_GUI& juce = kx::bench::juceOnThisThread(); // before the processor's editor parts
     Kestrix4AudioProcessor processor;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;

@@ -9,18 +9,14 @@
 #include "skin/core/SkinManager.h"
 #include "tests/support/TempHome.h"
 
+#include "bench/BenchFramework.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
 
 namespace
 {
-juce::ScopedJuceInitialiser_GUI& juceOnThisThread()
-{
-    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
-    return *juce;
-}
-
 /** Four strips of the built-in skin over a session whose four slots hold an IR. */
 struct StripRig
 {
@@ -64,7 +60,7 @@ struct StripRig
         }
     }
 
-    juce::ScopedJuceInitialiser_GUI& juce = juceOnThisThread();
+    juce::ScopedJuceInitialiser_GUI& juce = kx::bench::juceOnThisThread();
     kx::test::TempHome home;
     kx::AppContext context { false };
     std::array<std::unique_ptr<kx::IRSlotComponent>, 4> strips;
