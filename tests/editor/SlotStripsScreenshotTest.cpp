@@ -69,6 +69,9 @@ TEST (SlotStripsScreenshot, ADroppedWavIsMixedBesideAVoxsetStrip)
     f.context.lookAndFeel->applySkin (f.context.skinManager.get());
     juce::LookAndFeel::setDefaultLookAndFeel (f.context.lookAndFeel.get());
 
+    // The strips are the subject: the welcome card a first start shows would cover them.
+    f.context.settings->GETTING_STARTED = false;
+
     Backdrop window;
     window.setSize (KestrixDialog::designWidth, KestrixDialog::designHeight);
     {
