@@ -22,12 +22,13 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 fail() { echo "FAILED: $*"; exit 1; }
 
-# Waits for a mapped window of the process whose name is exactly "Kestrix 4"; prints its id.
+# Waits for the process's main window and prints its id. It maps as "Kestrix 4"; the editor's
+# first tick then names it after the session, "Untitled" for a new one.
 wait_for_window() {
     local pid="$1"
     for _ in $(seq 1 600); do
         local id
-        id="$(xdotool search --onlyvisible --pid "$pid" --name '^Kestrix 4$' 2> /dev/null | head -n 1)"
+        id="$(xdotool search --onlyvisible --pid "$pid" --name '^(Kestrix 4|Untitled)$' 2> /dev/null | head -n 1)"
         [[ -n "$id" ]] && { echo "$id"; return 0; }
         kill -0 "$pid" 2> /dev/null || return 1
         sleep 0.1
@@ -67,7 +68,7 @@ window="$(wait_for_window "$first")" || { cat "$home/first.log"; fail "no window
 echo "window $window mapped"
 
 second_launch
-xdotool search --onlyvisible --pid "$first" --name '^Kestrix 4$' | grep -qx "$window" || fail "the first window went away"
+xdotool search --onlyvisible --pid "$first" | grep -qx "$window" || fail "the first window went away"
 # The first instance warns that another one tried to start; the warning takes the keyboard.
 warning=""
 for _ in $(seq 1 100); do
