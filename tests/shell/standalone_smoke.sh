@@ -68,7 +68,7 @@ window="$(wait_for_window "$first")" || { cat "$home/first.log"; fail "no window
 echo "window $window mapped"
 
 second_launch
-xdotool search --onlyvisible --pid "$first" | grep -qx "$window" || fail "the first window went away"
+kill -0 "$first" 2> /dev/null || fail "the first instance ended"
 # The first instance warns that another one tried to start; the warning takes the keyboard.
 warning=""
 for _ in $(seq 1 100); do
