@@ -160,9 +160,11 @@ TEST (ParseXmlSafely, ReferencesInAttributesReadAsWritten)
     }
 
     // A long text of line breaks and quotes, as a session's notes are written.
-    juce::String notes;
+    // Built in a stream: appending to a String measures it whole each time.
+    juce::MemoryOutputStream notesStream;
     for (int i = 0; i < 20000; ++i)
-        notes << "line \"" << i << "\" & more\n";
+        notesStream << "line \"" << i << "\" & more\n";
+    const auto notes = notesStream.toString();
     juce::XmlElement written ("s");
     written.setAttribute ("notes", notes);
     const auto read = parseXmlSafely (written.toString());
