@@ -287,8 +287,9 @@ TEST (BlockDeviceThreads, ALinkDropStopsTheTask)
         juce::Thread::sleep (2);
         return ! d.thread->isThreadRunning();
     }, 10000));
+    // Ten requests were seen; the last of them may have been in flight when the link dropped.
     const auto read = d.cabinets().size();
-    EXPECT_GE (read, 10);
+    EXPECT_GE (read, 9);
     EXPECT_LT (read, 256);
     EXPECT_LT (d.emulator().getRequests().size(), 256u);
 }
