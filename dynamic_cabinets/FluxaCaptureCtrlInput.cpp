@@ -26,13 +26,6 @@ namespace
 constexpr const char* typedCharacters = "0123456789.";
 constexpr int typedLength = 8;
 
-std::unique_ptr<BVSLabelComponent> makeLabel (const SkinManager* skin, const juce::XmlElement& widget)
-{
-    LabelProperties properties;
-    readLabelProperties (skin, &widget, properties);
-    return createLabelComponent (properties);
-}
-
 std::unique_ptr<ZentorReadout> makeReadout (const SkinManager* skin, const juce::XmlElement& widget)
 {
     ReadoutProperties properties;
@@ -113,7 +106,7 @@ void FluxaCaptureCtrl::buildFromSkin (const juce::XmlElement* element)
         }
         else if (name == "labelSpeakerImage")
         {
-            replaceChild (*this, c.labelSpeakerImage, makeLabel (skin, *widget));
+            replaceChild (*this, c.labelSpeakerImage, buildLabelFromSkin (skin, *widget));
             setUpSpeakerCircle (*widget);
         }
         else if (name == "micControl")
@@ -126,7 +119,7 @@ void FluxaCaptureCtrl::buildFromSkin (const juce::XmlElement* element)
         for (const auto& kind : labels)
             if (name == kind.name)
             {
-                auto& label = replaceChild (*this, c.*kind.member, makeLabel (skin, *widget));
+                auto& label = replaceChild (*this, c.*kind.member, buildLabelFromSkin (skin, *widget));
                 label.setAlpha (kind.alpha);
                 label.setVisible (true);
                 if (kind.clickable)

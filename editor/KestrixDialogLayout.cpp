@@ -47,13 +47,6 @@ namespace
         void clicked() override { SystemOpener::get().open (getURL().toString (false)); }
     };
 
-    std::unique_ptr<BVSLabelComponent> makeLabel (const SkinManager* skin, const juce::XmlElement& widget)
-    {
-        LabelProperties properties;
-        readLabelProperties (skin, &widget, properties);
-        return createLabelComponent (properties);
-    }
-
     std::unique_ptr<BVSLine> makeLine (const SkinManager* skin, const juce::XmlElement& widget)
     {
         LineProperties properties;
@@ -136,7 +129,7 @@ void KestrixDialog::buildDialogWidget (const juce::String& name, const juce::Xml
         button->addListener (this);
     };
     auto label = [&] (std::unique_ptr<BVSLabelComponent>& control, bool visible) {
-        control = makeLabel (skin, w);
+        control = buildLabelFromSkin (skin, w);
         place (control, visible, false);
     };
     auto line = [&] (std::unique_ptr<BVSLine>& control) {
@@ -226,7 +219,7 @@ void KestrixDialog::buildDialogWidget (const juce::String& name, const juce::Xml
     }
     else if (name == "labelLogo")
     {
-        labelLogo = makeLabel (skin, w);
+        labelLogo = buildLabelFromSkin (skin, w);
         if (place (labelLogo, true, true))
         {
             labelLogo->setClickable();
@@ -328,11 +321,11 @@ void KestrixDialog::buildAboutBox (const juce::XmlElement& section)
     forEachWidget (&section, [this, skin] (const juce::String& name, const juce::XmlElement& w) {
         juce::Component* control = nullptr;
         if (name == "labelLogo")
-            control = (aboutLogo = makeLabel (skin, w)).get();
+            control = (aboutLogo = buildLabelFromSkin (skin, w)).get();
         else if (name == "labelVersion")
-            control = (labelVersion = makeLabel (skin, w)).get();
+            control = (labelVersion = buildLabelFromSkin (skin, w)).get();
         else if (name == "labelCopyright")
-            control = (labelCopyright = makeLabel (skin, w)).get();
+            control = (labelCopyright = buildLabelFromSkin (skin, w)).get();
         else if (name == "btnUrl")
         {
             LabelProperties properties;

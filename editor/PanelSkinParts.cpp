@@ -26,11 +26,7 @@ std::unique_ptr<BVSLabelComponent> makeLabel (const SkinManager* skin, const juc
 {
     if (skin == nullptr)
         return nullptr;
-    LabelProperties properties;
-    readLabelProperties (skin, &widget, properties);
-    auto label = std::make_unique<BVSLabelComponent>();
-    applyLabelProperties (*label, properties);
-    return label;
+    return buildLabelFromSkin (skin, widget);
 }
 
 std::unique_ptr<BVSLine> makeLine (const SkinManager* skin, const juce::XmlElement& widget)

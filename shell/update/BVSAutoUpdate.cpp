@@ -24,9 +24,7 @@ const juce::Colour windowBackground (0xffd3d3d3);
 std::unique_ptr<BVSLabelComponent> makeLabel (const SkinManager& skin, const juce::XmlElement& widget,
                                               const juce::String& name)
 {
-    LabelProperties properties;
-    readLabelProperties (&skin, &widget, properties);
-    auto label = createLabelComponent (properties);
+    auto label = buildLabelFromSkin (&skin, widget);
     label->setName (name);
     return label;
 }

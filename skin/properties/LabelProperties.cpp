@@ -199,4 +199,11 @@ std::unique_ptr<BVSLabelComponent> createLabelComponent (const LabelProperties& 
     applyLabelProperties (*label, properties);
     return label;
 }
+
+std::unique_ptr<BVSLabelComponent> buildLabelFromSkin (const SkinManager* skin, const juce::XmlElement& widget)
+{
+    LabelProperties properties;
+    readLabelProperties (skin, &widget, properties);
+    return createLabelComponent (properties);
+}
 } // namespace kx

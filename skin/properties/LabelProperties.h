@@ -61,4 +61,7 @@ void readLabelProperties (const SkinManager* skin, const juce::XmlElement* widge
 void applyLabelProperties (BVSLabelComponent& label, const LabelProperties& properties);
 
 std::unique_ptr<BVSLabelComponent> createLabelComponent (const LabelProperties& properties);
+
+/** Reads a label widget of the skin and makes the label it describes. */
+std::unique_ptr<BVSLabelComponent> buildLabelFromSkin (const SkinManager* skin, const juce::XmlElement& widget);
 } // namespace kx
