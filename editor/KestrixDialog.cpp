@@ -210,8 +210,6 @@ void KestrixDialog::buildChildren()
     conversionToolDlg = std::make_unique<ConversionToolDlg> (context);
     renameIrDlg = std::make_unique<RenameIRDlg> (context);
     copyFileNameDlg = std::make_unique<CopyFileNameToIRDlg> (context);
-    copyFileNameDlg->buildFromSkin();
-    copyFileNameDlg->startTimer (100);
 
     for (int i = 0; i < numSlotStrips; ++i)
     {
