@@ -33,8 +33,21 @@ cmake --build "$dir" -j "$jobs"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 cd "$dir"
+status=0
 HOME="$home" xvfb-run -a -s "-screen 0 1600x1000x24" \
-    ctest --output-on-failure --timeout 600 -j "$jobs" "${selection[@]}"
+    ctest --output-on-failure --timeout 600 -j "$jobs" "${selection[@]}" || status=$?
+if ((status != 0)); then
+    # Each failure's output is above, among hundreds of passing tests: repeat its end last, where
+    # a reader of the log's tail sees why.
+    while IFS=: read -r _ name; do
+        echo "==== end of the output of $name"
+        awk -v name="$name" 'index($0, "\"" name "\" end time") == 1 { shown = 0 }
+                             shown { print }
+                             $0 ~ "^[0-9]+/[0-9]+ Test: " && substr($0, index($0, ": ") + 2) == name { shown = 1 }' \
+            Testing/Temporary/LastTest.log | tail -n 40
+    done < Testing/Temporary/LastTestsFailed.log
+    exit "$status"
+fi
 
 # A picture of the real standalone window, for people to look at.
 if [[ "$mode" == asan ]]; then

@@ -22,13 +22,36 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 fail() { echo "FAILED: $*"; exit 1; }
 
+# Prints the ids of the process's visible windows whose title matches. Other tests open and close
+# windows on the same display, and xdotool gives up when a window vanishes under its search: such
+# a search is made again rather than read as "no window".
+windows_of() {
+    local pid="$1" name="$2" found
+    for _ in $(seq 1 20); do
+        found="$(xdotool search --onlyvisible --pid "$pid" --name "$name" 2> "$home/xdotool.err")"
+        grep -q "X Error" "$home/xdotool.err" || { [[ -n "$found" ]] && echo "$found"; return 0; }
+        sleep 0.1
+    done
+    echo "xdotool kept failing: $(head -n 1 "$home/xdotool.err")" >&2
+    return 1
+}
+
+# Says why the first instance is gone, if it is.
+first_gone() {
+    kill -0 "$first" 2> /dev/null && return 1
+    wait "$first"
+    echo "the first instance ended with status $?; its output:"
+    grep -v BadAtom "$home/first.log" | tail -n 20
+    return 0
+}
+
 # Waits for the process's main window and prints its id. It maps as "Kestrix 4"; the editor's
 # first tick then names it after the session, "Untitled" for a new one.
 wait_for_window() {
     local pid="$1"
     for _ in $(seq 1 600); do
         local id
-        id="$(xdotool search --onlyvisible --pid "$pid" --name '^(Kestrix 4|Untitled)$' 2> /dev/null | head -n 1)"
+        id="$(windows_of "$pid" '^(Kestrix 4|Untitled)$' | head -n 1)"
         [[ -n "$id" ]] && { echo "$id"; return 0; }
         kill -0 "$pid" 2> /dev/null || return 1
         sleep 0.1
@@ -41,7 +64,13 @@ second_launch() {
     # A loaded machine can take long to start a sanitized program; a hang still ends here.
     timeout 120 "$program" "$@" > "$home/second.log" 2>&1
     local status=$?
-    [[ $status -eq 0 ]] || { cat "$home/second.log"; fail "second launch $* ended with $status"; }
+    if [[ $status -ne 0 ]]; then
+        first_gone
+        # The framework reports each query of a window manager's property when there is no window
+        # manager: leave those out.
+        grep -v BadAtom "$home/second.log" | tail -n 20
+        fail "second launch $* ended with $status"
+    fi
 }
 
 # Clicks the title bar's close button and waits for the program to end.
@@ -64,36 +93,32 @@ close_with_button() {
 
 "$program" > "$home/first.log" 2>&1 &
 first=$!; pids+=("$first")
-window="$(wait_for_window "$first")" || { cat "$home/first.log"; fail "no window titled Kestrix 4"; }
+window="$(wait_for_window "$first")" || { first_gone; fail "no window titled Kestrix 4"; }
 echo "window $window mapped"
 
+first_gone && fail "the first instance ended before the second launch"
 second_launch
-kill -0 "$first" 2> /dev/null || fail "the first instance ended"
+first_gone && fail "the first instance ended"
 # The first instance warns that another one tried to start; the warning takes the keyboard.
 warning=""
 for _ in $(seq 1 100); do
-    warning="$(xdotool search --onlyvisible --pid "$first" --name '^Kestrix 4$' | grep -vx "$window" | head -n 1)"
+    warning="$(windows_of "$first" '^Kestrix 4$' | grep -vx "$window" | head -n 1)"
     [[ -n "$warning" ]] && break
     sleep 0.1
 done
 [[ -n "$warning" ]] || fail "no second-instance warning"
-# Without a window manager the keyboard goes where X puts it: press Return only while the warning
-# holds the focus (a key sent elsewhere could reach a control of the main window), and again if a
-# busy display lost the first one.
-for attempt in $(seq 1 100); do
-    xdotool search --onlyvisible --pid "$first" --name '^Kestrix 4$' | grep -qx "$warning" || break
-    if [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$warning" ]]; then
-        (( attempt % 20 == 1 )) && xdotool key --clearmodifiers Return
-    elif (( attempt % 20 == 10 )); then
-        timeout 2 xdotool windowfocus "$warning" 2>/dev/null || true
-    fi
+# Without a window manager the keyboard goes where X puts it, and other tests' windows take the
+# focus as they open: send Return to the warning's own window, and again if a busy program missed it.
+for attempt in $(seq 1 150); do
+    windows_of "$first" '^Kestrix 4$' | grep -qx "$warning" || break
+    (( attempt % 20 == 1 )) && xdotool key --window "$warning" Return 2> /dev/null
     sleep 0.1
 done
-xdotool search --onlyvisible --pid "$first" --name '^Kestrix 4$' | grep -qx "$warning" && fail "the warning stays open"
+windows_of "$first" '^Kestrix 4$' | grep -qx "$warning" && fail "the warning stays open"
 # A valid session, so the first instance opens it without a warning of its own.
 echo '<?xml version="1.0"?><kestrix-session version="4" name="Smoke"/>' > "$home/my session.kxs"
 second_launch "$home/my session.kxs"
-kill -0 "$first" 2> /dev/null || fail "the first instance ended"
+first_gone && fail "the first instance ended"
 echo "second launches handed over"
 
 # Where the program put its window, then close it.
@@ -109,7 +134,7 @@ echo "close button stored the window's place and state"
 
 "$program" > "$home/again.log" 2>&1 &
 again=$!; pids+=("$again")
-window="$(wait_for_window "$again")" || { cat "$home/again.log"; fail "no window on the second start"; }
+window="$(wait_for_window "$again")" || { grep -v BadAtom "$home/again.log" | tail -n 20; fail "no window on the second start"; }
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [[ "$X,$Y" == "$before" ]] || fail "reopened at $X,$Y instead of $before"
