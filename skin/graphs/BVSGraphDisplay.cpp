@@ -49,6 +49,7 @@ void BVSGraphDisplay::setTraceData (int index, const float* values, int count, j
         trace.count = count;
     }
 
+    traceChanged (trace);
     repaint();
 }
 
@@ -66,6 +67,7 @@ void BVSGraphDisplay::setTraceThickness (int index, float thickness)
     if (auto* trace = getTrace (index))
     {
         trace->thickness = thickness;
+        traceChanged (*trace);
         repaint();
     }
 }
@@ -112,8 +114,116 @@ void BVSGraphDisplay::mouseMove (const juce::MouseEvent& event)
     }
 }
 
+void BVSGraphDisplay::resized()
+{
+    rebuildOutlines();
+}
+
+BVSGraphDisplay::OutlineLayout BVSGraphDisplay::currentLayout() const noexcept
+{
+    return { getWidth(), getHeight(), bipolar, clampToArea, concatenate, barMode };
+}
+
+void BVSGraphDisplay::traceChanged (GraphTrace& trace)
+{
+    if (concatenate || barMode || outlineLayout != currentLayout())
+        rebuildOutlines();
+    else
+        buildLineOutline (trace);
+}
+
+void BVSGraphDisplay::rebuildOutlines()
+{
+    outlineLayout = currentLayout();
+    if (barMode)
+    {
+        for (auto& trace : traces)
+            trace->outline.clear();
+    }
+    else if (concatenate)
+    {
+        buildConcatenatedOutlines();
+    }
+    else
+    {
+        for (auto& trace : traces)
+            buildLineOutline (*trace);
+    }
+}
+
+namespace
+{
+/** The outline of a line through the points, joined and ended as separate straight segments
+    would be. */
+void strokeGraphLine (const juce::Path& line, float thickness, juce::Path& outline)
+{
+    outline.clear();
+    if (thickness > 0.0f)
+        juce::PathStrokeType (thickness, juce::PathStrokeType::beveled, juce::PathStrokeType::butt)
+            .createStrokedPath (outline, line);
+}
+} // namespace
+
+void BVSGraphDisplay::buildLineOutline (GraphTrace& trace)
+{
+    // A draw count above the number of values would read past the samples.
+    const auto n = trace.count;
+    const auto m = trace.drawCount < 0 ? n : juce::jmin (trace.drawCount, n);
+
+    juce::Path line;
+    line.preallocateSpace (3 * juce::jmax (0, m));
+    for (int i = 0; i < m; ++i)
+    {
+        const juce::Point<float> point (pointX (i, n), valueToY (trace.samples[(size_t) i]));
+        if (i == 0)
+            line.startNewSubPath (point);
+        else
+            line.lineTo (point);
+    }
+    strokeGraphLine (line, trace.thickness, trace.outline);
+}
+
+void BVSGraphDisplay::buildConcatenatedOutlines()
+{
+    int total = 0;
+    for (auto& trace : traces)
+    {
+        trace->outline.clear();
+        if (trace->visible)
+            total += trace->count;
+    }
+
+    // One series of points across the visible traces; the segment into a trace's first point
+    // belongs to that trace, so it takes that trace's thickness.
+    int pointIndex = 0;
+    juce::Point<float> previous;
+    for (auto& trace : traces)
+    {
+        if (! trace->visible || trace->count == 0)
+            continue;
+
+        juce::Path line;
+        line.preallocateSpace (3 * (trace->count + 1));
+        if (pointIndex > 0)
+            line.startNewSubPath (previous);
+        for (int i = 0; i < trace->count; ++i, ++pointIndex)
+        {
+            previous = { pointX (pointIndex, total), valueToY (trace->samples[(size_t) i]) };
+            if (pointIndex == 0)
+                line.startNewSubPath (previous);
+            else
+                line.lineTo (previous);
+        }
+        strokeGraphLine (line, trace->thickness, trace->outline);
+    }
+}
+
 void BVSGraphDisplay::paint (juce::Graphics& g)
 {
+    // Flags set directly after the traces were built change where the points lie.
+    if (outlineLayout != currentLayout())
+        rebuildOutlines();
+
     if (barMode)
     {
         for (auto& trace : traces)
@@ -147,30 +257,17 @@ void BVSGraphDisplay::drawLineTrace (juce::Graphics& g, GraphTrace& trace)
     if (! trace.visible)
         return;
 
-    // A draw count above the number of values would read past the samples.
+    g.setColour (juce::Colour (trace.colour));
+    g.fillPath (trace.outline);
+
     const auto n = trace.count;
     const auto m = trace.drawCount < 0 ? n : juce::jmin (trace.drawCount, n);
-    bool markerPlaced = false;
-
-    g.setColour (juce::Colour (trace.colour));
-    juce::Point<float> previous;
-    for (int i = 0; i < m; ++i)
+    if (trace.markerShown && juce::isPositiveAndBelow (trace.markerIndex, m))
     {
-        const juce::Point<float> point (pointX (i, n), valueToY (trace.samples[(size_t) i]));
-        if (i > 0)
-            g.drawLine ({ previous, point }, trace.thickness);
-        previous = point;
-
-        if (trace.markerShown && i == trace.markerIndex)
-        {
-            trace.markerX = point.x;
-            trace.markerY = point.y;
-            markerPlaced = true;
-        }
-    }
-
-    if (markerPlaced)
+        trace.markerX = pointX (trace.markerIndex, n);
+        trace.markerY = valueToY (trace.samples[(size_t) trace.markerIndex]);
         drawMarker (g, trace.markerX, trace.markerY);
+    }
 }
 
 void BVSGraphDisplay::drawBarTrace (juce::Graphics& g, GraphTrace& trace)
@@ -209,7 +306,6 @@ void BVSGraphDisplay::drawBarTrace (juce::Graphics& g, GraphTrace& trace)
 void BVSGraphDisplay::drawConcatenatedTraces (juce::Graphics& g)
 {
     int total = 0;
-    const GraphTrace* last = nullptr;
     for (auto& trace : traces)
         if (trace->visible)
             total += trace->count;
@@ -217,31 +313,24 @@ void BVSGraphDisplay::drawConcatenatedTraces (juce::Graphics& g)
     if (total <= 0 || traces.empty())
         return;
 
-    last = traces.back().get();
-    g.setColour (juce::Colour (last->colour));
-
+    const auto colour = juce::Colour (traces.back()->colour);
     int pointIndex = 0;
-    juce::Point<float> previous;
     for (size_t t = 0; t < traces.size(); ++t)
     {
         auto& trace = *traces[t];
         if (! trace.visible)
             continue;
 
-        for (int i = 0; i < trace.count; ++i, ++pointIndex)
-        {
-            const juce::Point<float> point (pointX (pointIndex, total), valueToY (trace.samples[(size_t) i]));
-            if (pointIndex > 0)
-                g.drawLine ({ previous, point }, trace.thickness);
-            previous = point;
-        }
+        g.setColour (colour);
+        g.fillPath (trace.outline);
+        pointIndex += trace.count;
 
+        // The marker sits on the trace's last point, drawn before the later traces.
         if (trace.markerShown && trace.markerIndex == (int) t && trace.count > 0)
         {
-            trace.markerX = previous.x;
-            trace.markerY = previous.y;
-            drawMarker (g, previous.x, previous.y);
-            g.setColour (juce::Colour (last->colour));
+            trace.markerX = pointX (pointIndex - 1, total);
+            trace.markerY = valueToY (trace.samples[(size_t) trace.count - 1]);
+            drawMarker (g, trace.markerX, trace.markerY);
         }
     }
 }

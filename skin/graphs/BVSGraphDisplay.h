@@ -19,6 +19,7 @@ struct GraphTrace
     bool markerShown = false;
     int markerIndex = -1;
     float markerX = 0.0f, markerY = 0.0f; // where the marker was drawn last
+    juce::Path outline;                   // the stroked line, ready to fill; rebuilt with values, size or thickness
 };
 
 /** Draws float traces (values scaled to the height: -1..1 when bipolar, else 0..1) as lines,
@@ -53,6 +54,7 @@ public:
 
     void mouseMove (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
 
     juce::uint32 markerColour = 0;
     bool markerFilled = false;
@@ -70,6 +72,21 @@ public:
     int labelX = 0, labelY = 0;
 
 private:
+    /** What the outlines depend on besides the trace's own values and thickness. */
+    struct OutlineLayout
+    {
+        int width = -1, height = -1;
+        bool bipolar = false, clampToArea = false, concatenate = false, barMode = false;
+        bool operator== (const OutlineLayout&) const = default;
+    };
+
+    OutlineLayout currentLayout() const noexcept;
+    /** Rebuilds the outline of one trace, or of every trace when they join into one line. */
+    void traceChanged (GraphTrace& trace);
+    void rebuildOutlines();
+    void buildLineOutline (GraphTrace& trace);
+    void buildConcatenatedOutlines();
+
     void drawLineTrace (juce::Graphics& g, GraphTrace& trace);
     void drawBarTrace (juce::Graphics& g, GraphTrace& trace);
     void drawConcatenatedTraces (juce::Graphics& g);
@@ -77,6 +94,7 @@ private:
     void drawCursor (juce::Graphics& g);
 
     std::vector<std::unique_ptr<GraphTrace>> traces;
+    OutlineLayout outlineLayout;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BVSGraphDisplay)
 };

@@ -82,6 +82,7 @@ void BvsScrollableListCtrl::layoutGrid (int width, int height, int count)
     }
 
     content.setBounds (0, 0, (width + columnSpacer) * columns, height * rows);
+    fitContentToWholeColumns();
     viewport.getHorizontalScrollBar().setWantsKeyboardFocus (false);
     viewport.getVerticalScrollBar().setWantsKeyboardFocus (false);
 }
@@ -264,26 +265,58 @@ bool BvsScrollableListCtrl::selectItemById (juce::int32 id)
     return found != nullptr;
 }
 
+int BvsScrollableListCtrl::getNumWholeColumnsInView() const
+{
+    const auto pitch = cellWidth + columnSpacer;
+    const auto v = viewport.getMaximumVisibleWidth();
+    if (pitch <= 0 || v < cellWidth)
+        return 1;
+    return (v - cellWidth) / pitch + 1;
+}
+
+void BvsScrollableListCtrl::fitContentToWholeColumns()
+{
+    // The view scrolls in whole columns, so the last stop must also start on a column: pad the
+    // content on the right by what the last columns leave of the view.
+    const auto pitch = cellWidth + columnSpacer;
+    auto width = pitch * columns;
+    const auto wholeColumns = getNumWholeColumnsInView();
+    if (pitch > 0 && columns > wholeColumns)
+        width = juce::jmax (width, (columns - wholeColumns) * pitch + viewport.getMaximumVisibleWidth());
+    if (width != content.getWidth())
+        content.setSize (width, content.getHeight());
+}
+
 void BvsScrollableListCtrl::scrollToCell (ScrollableListCell* cell)
 {
     if (cell == nullptr)
         return;
 
-    // p is the content's offset in the view, c and s the cell's place and size, v the view.
-    auto align = [] (int p, int c, int s, int v)
-    {
-        if (p + c < 0)
-            return -c;
-        if (p + c + s > v)
-            return s > v ? -c : p - (p + c + s - v);
-        return p;
-    };
-
     const auto view = viewport.getViewPosition();
-    const auto x = align (-view.x, cell->getX(), cell->getWidth(), viewport.getMaximumVisibleWidth());
-    const auto y = align (-view.y, cell->getY(), cell->getHeight(), viewport.getMaximumVisibleHeight());
-    if (x != -view.x || y != -view.y)
-        viewport.setViewPosition (-x, -y);
+    auto x = view.x;
+    auto y = view.y;
+
+    // Sideways the view moves by whole columns, so that no column is cut at the left edge: the
+    // cell's column becomes the first one when it lies to the left (or is wider than the view),
+    // the last whole one when it lies to the right.
+    const auto pitch = cellWidth + columnSpacer;
+    const auto width = viewport.getMaximumVisibleWidth();
+    int row = 0, column = 0;
+    cell->getGridPosition (row, column);
+    if (cell->getX() < x || cell->getWidth() > width)
+        x = cell->getX();
+    else if (cell->getRight() > x + width)
+        x = juce::jmax (0, column - getNumWholeColumnsInView() + 1) * pitch;
+
+    // Up and down, the cell's leading edge meets the view's top or its trailing edge the bottom.
+    const auto height = viewport.getMaximumVisibleHeight();
+    if (cell->getY() < y || cell->getHeight() > height)
+        y = cell->getY();
+    else if (cell->getBottom() > y + height)
+        y = cell->getBottom() - height;
+
+    if (x != view.x || y != view.y)
+        viewport.setViewPosition (x, y);
 }
 
 void BvsScrollableListCtrl::setScrollBarThickness (int thickness)
@@ -685,11 +718,13 @@ void BvsScrollableListCtrl::paint (juce::Graphics& g)
 void BvsScrollableListCtrl::resized()
 {
     viewport.setBounds (0, 0, getWidth(), getHeight());
+    fitContentToWholeColumns();
 }
 
 void BvsScrollableListCtrl::moved()
 {
     viewport.setBounds (0, 0, getWidth(), getHeight());
+    fitContentToWholeColumns();
 }
 
 void BvsScrollableListCtrl::enablementChanged()

@@ -183,6 +183,10 @@ private:
     void measureItems (const std::vector<ListItemRecord>& items, int& widestNumber, int& widestName) const;
     void layoutGrid (int width, int height, int count);
     void placeItem (ScrollableListCell& cell, const ListItemRecord& item, int widestNumber);
+    /** How many columns fit whole side by side in the view (at least 1). */
+    int getNumWholeColumnsInView() const;
+    /** Sizes the content so that its last scroll stop also starts on a column. */
+    void fitContentToWholeColumns();
     int indexOf (const ScrollableListCell* cell) const noexcept;
     /** A key step by one row or column from the first selected cell. */
     ScrollableListCell* step (int rowStep, int columnStep);

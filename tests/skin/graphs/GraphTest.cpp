@@ -150,6 +150,26 @@ TEST (GraphDisplay, DrawCountBeyondTheValuesDrawsOnlyTheValues)
     EXPECT_FALSE (isColourAt (half, 75, 50, juce::Colours::lime));
 }
 
+TEST (GraphDisplay, LinesFollowSizeThicknessAndFlagsChangedAfterTheData)
+{
+    DisplayFixture f (100, 100, true);
+    const float values[] = { 0.5f, 0.5f };
+    f.display.setTraceData (0, values, 2, 0xFFFF0000, 2.0f, -1);
+
+    f.display.setBounds (0, 0, 200, 100); // the line stretches to the new width
+    auto image = paintToImage (f.display);
+    EXPECT_TRUE (isColourAt (image, 190, 25, juce::Colours::red));
+
+    f.display.setTraceThickness (0, 6.0f);
+    image = paintToImage (f.display);
+    EXPECT_EQ (colourInColumn (image, 150, juce::Colours::red), 6);
+
+    f.display.bipolar = false; // 0.5 moves from a quarter of the height to the middle
+    image = paintToImage (f.display);
+    EXPECT_TRUE (isColourAt (image, 150, 50, juce::Colours::red));
+    EXPECT_FALSE (isColourAt (image, 150, 25, juce::Colours::red));
+}
+
 TEST (GraphDisplay, TracesAreCreatedUpToTheIndexAndEmptiedByCountZero)
 {
     BVSGraphDisplay display;
@@ -250,7 +270,13 @@ TEST (GraphDisplay, ConcatenatedTracesShareTheWidthInTheLastColour)
     std::vector<float> first (240, 0.5f), second (240, -0.5f);
     f.display.setTraceData (0, first.data(), 240, 0xFFFF0000, 2.0f, -1);
     f.display.setTraceData (1, second.data(), 240, 0xFF0000FF, 2.0f, -1);
+    f.display.getTrace (1)->markerShown = true; // a marker on the second trace's last point
+    f.display.getTrace (1)->markerIndex = 1;
+    f.display.markerColour = 0xFF00FF00;
     const auto image = paintToImage (f.display);
+    EXPECT_FLOAT_EQ (f.display.getTrace (1)->markerX, 480.0f);
+    EXPECT_FLOAT_EQ (f.display.getTrace (1)->markerY, 75.0f);
+    EXPECT_TRUE (isColourAt (image, 479, 72, juce::Colours::lime));
 
     EXPECT_TRUE (isColourAt (image, 5, 25, juce::Colours::blue));
     EXPECT_TRUE (isColourAt (image, 475, 75, juce::Colours::blue));

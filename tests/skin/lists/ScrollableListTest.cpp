@@ -287,7 +287,8 @@ TEST (ScrollableList, SelectByIdMarksOneItemAndScrollsToIt)
     EXPECT_EQ (f.list.getCurrentIndex(), 25);
     EXPECT_EQ (f.selected(), std::vector<int> { 25 });
     const auto* cell = f.list.getCell (25);
-    EXPECT_EQ (f.list.getViewPosition().x, cell->getRight() - 300);
+    EXPECT_GE (cell->getX(), f.list.getViewPosition().x);
+    EXPECT_LE (cell->getRight(), f.list.getViewPosition().x + 300);
     EXPECT_TRUE (f.log.take().empty());
 
     EXPECT_FALSE (f.list.selectItemById (999));
@@ -297,6 +298,47 @@ TEST (ScrollableList, SelectByIdMarksOneItemAndScrollsToIt)
 
     f.list.selectItemById (101);
     EXPECT_EQ (f.list.getViewPosition().x, 0);
+}
+
+TEST (ScrollableList, ScrollsSidewaysByWholeColumns)
+{
+    // Wherever the view has to go, it stops where a column starts, so the first visible column
+    // is never cut, and the target's column shows whole: at the left edge when the view moves
+    // left, as the last whole column when it moves right (also at the end of the list).
+    for (const int spacer : { 0, 16 })
+    {
+        SCOPED_TRACE (spacer);
+        ListFixture f (0);
+        f.list.setColumnSpacer (spacer);
+        f.list.setItems (items (60)); // 20 columns of three rows
+        const int pitch = f.list.getCellWidth() + spacer;
+        ASSERT_LT (f.list.getCellWidth() + pitch, 300); // at least two whole columns fit
+        ASSERT_NE ((300 - f.list.getCellWidth()) % pitch, 0); // a right-aligned cell would cut the left column
+
+        f.list.setViewPosition ({ pitch / 2, 0 }); // dragged off a column by hand
+        for (const int index : { 25, 59, 31, 32, 40, 1 })
+        {
+            SCOPED_TRACE (index);
+            const auto before = f.list.getViewPosition().x;
+            ASSERT_TRUE (f.list.selectItemById (100 + index));
+            const auto x = f.list.getViewPosition().x;
+            const auto* cell = f.list.getCell (index);
+            EXPECT_EQ (x % pitch, 0);
+            EXPECT_GE (cell->getX(), x);
+            EXPECT_LE (cell->getRight(), x + 300);
+            if (cell->getX() < before)
+                EXPECT_EQ (x, cell->getX());
+            else if (x != before)
+                EXPECT_GT (cell->getRight() + pitch, x + 300); // the next column would not fit
+        }
+        EXPECT_EQ (f.list.getViewPosition().x, 0);
+
+        // A key step to the right of the last whole column moves the view by one column.
+        ASSERT_TRUE (f.list.selectItemById (100 + 3 * ((300 - f.list.getCellWidth()) / pitch)));
+        ASSERT_EQ (f.list.getViewPosition().x, 0);
+        EXPECT_TRUE (f.press (juce::KeyPress::rightKey));
+        EXPECT_EQ (f.list.getViewPosition().x, pitch);
+    }
 }
 
 TEST (ScrollableList, RefreshRebuildsAndKeepsTheSelectedItem)
