@@ -12,6 +12,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/ToleratedXErrors.h"
 #include "tests/tools/ToolTestFiles.h"
 #include "tools/IrCaptureDialog.h"
 
@@ -218,5 +219,31 @@ TEST (IrCaptureDialog, TheLongIrTypeShrinksProcessingSwapsTheTimeGraphAndExports
     ASSERT_TRUE (syx.getSiblingFile ("cab.ir").loadFileAsData (image));
     EXPECT_EQ (image.getSize(), (size_t) (692 + 4 * 65536));
     EXPECT_EQ (static_cast<const juce::uint8*> (image.getData())[irFileFlagsOffset], 0);
+}
+// The keyboard focus follows the parameter control the user last worked, so that the keys
+// step the value just touched.
+TEST (IrCaptureDialog, TheLastUsedParameterControlTakesTheKeyboardFocus)
+{
+    tolerateXErrors();
+    CapturePanelFixture f;
+    f.panel->addToDesktop (0);
+    ASSERT_TRUE (f.showAndSettle (17));
+    auto& name = f.nameField();
+    name.grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&] { return name.hasKeyboardFocus (false); }));
+
+    auto* knob = f.findById (*f.panel, "knobDelay");
+    ASSERT_NE (knob, nullptr);
+    dynamic_cast<BVSEffectParam&> (*knob).postControlEvent (ControlEvent::stepUpCoarse, true, 0);
+    EXPECT_EQ (f.panel->getFocusedControl(), knob);
+    EXPECT_TRUE (pumpUntil ([&] { return knob->hasKeyboardFocus (false); }));
+
+    // A drop-down reports its use by its click, whose menu may be dismissed.
+    auto* face = f.face ("GLOBAL_IRCAPTURE_DECONV");
+    f.prompts.menuAnswers.push_back (0);
+    f.panel->buttonClicked (face);
+    EXPECT_EQ (f.panel->getFocusedControl(), face);
+    EXPECT_TRUE (pumpUntil ([&] { return face->hasKeyboardFocus (false); }));
+    f.panel->removeFromDesktop();
 }
 } // namespace kx::test
