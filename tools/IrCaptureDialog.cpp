@@ -352,7 +352,7 @@ void IrCaptureDialog::hidePanel (bool returnToMainView)
     if (! isVisible())
         return;
     // The picker answers its listener only while it is lent to a shown panel.
-    if (picker != nullptr)
+    if (picker != nullptr && pickerWanted)
         picker->close();
     pickerWanted = false;
     // Only a panel that closes itself sends the editor back to its main view: when the editor

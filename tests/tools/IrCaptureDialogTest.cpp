@@ -246,4 +246,19 @@ TEST (IrCaptureDialog, TheLastUsedParameterControlTakesTheKeyboardFocus)
     EXPECT_TRUE (pumpUntil ([&] { return face->hasKeyboardFocus (false); }));
     f.panel->removeFromDesktop();
 }
+// A device lost while the parameter names are read leaves the read unfinished: the next show
+// reads them again instead of leaving the drop-downs without names for good.
+TEST (IrCaptureDialog, AStoppedNameReadIsRepeatedAtTheNextShow)
+{
+    CapturePanelFixture f;
+    f.panel->showPanel (zentorVersion (17), {}, nullptr);
+    ASSERT_TRUE (f.panel->hasWorker());
+    f.panel->stopWorker();
+    ASSERT_TRUE (f.tickUntil ([&] { return ! f.panel->hasWorker(); }));
+    EXPECT_TRUE (f.faceText ("GLOBAL_IRCAPTURE_MODE").isEmpty());
+
+    f.panel->hidePanel (true);
+    ASSERT_TRUE (f.showAndSettle (17));
+    EXPECT_EQ (f.faceText ("GLOBAL_IRCAPTURE_MODE"), "Maxgrain");
+}
 } // namespace kx::test

@@ -11,6 +11,7 @@
 #include "skin/lists/BvsScrollableListCtrl.h"
 #include "skin/lists/ScrollableListCell.h"
 #include "tests/device/emulator/EmulatedMidiDevice.h"
+#include "tests/editor/PanelTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempHome.h"
@@ -24,15 +25,6 @@ namespace
 {
 constexpr juce::uint8 zentorModel = 16;
 
-template <typename Type>
-Type* findChildOfType (juce::Component& root)
-{
-    for (auto* child : root.getChildren())
-        if (auto* found = dynamic_cast<Type*> (child))
-            return found;
-    return nullptr;
-}
-
 /** A standalone editor whose ports lead to an emulated Zentor III with firmware 17. */
 struct CaptureEditorFixture
 {
@@ -45,8 +37,8 @@ struct CaptureEditorFixture
         transport.refreshPortLists (false);
         dialog = std::make_unique<KestrixDialog> (context);
         dialog->getMixThread().stopThread (5000);
-        panel = findChildOfType<IrCaptureDialog> (*dialog);
-        picker = findChildOfType<PickerWindowV2> (*dialog);
+        panel = findPanel<IrCaptureDialog> (*dialog);
+        picker = findPanel<PickerWindowV2> (*dialog);
     }
 
     ~CaptureEditorFixture() { dialog.reset(); }
