@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skin/properties/ListItemRecord.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -34,6 +36,34 @@ struct DeviceCabList
 
     int iconWidth = 0;
     std::unique_ptr<juce::Drawable> iconStandard, iconMaxgrain, iconWidegrain;
+
+    /** The items as the picker lists them: slot label, name, icon, dimmed text; never dragged. */
+    std::vector<ListItemRecord> pickerRecords() const
+    {
+        std::vector<ListItemRecord> records;
+        records.reserve (items.size());
+        for (const auto& item : items)
+        {
+            ListItemRecord record;
+            record.id = item->id;
+            record.numberText = item->slotLabel;
+            record.nameText = item->name;
+            record.showIcon = item->hasIcon && item->icon != nullptr;
+            if (record.showIcon)
+            {
+                record.icon = DrawableCopy (item->icon.get());
+                record.iconColumnWidth = item->iconWidth;
+            }
+            if (item->dimmed)
+            {
+                record.hasNumberColour = record.hasNameColour = true;
+                record.numberColour = record.nameColour = item->dimmedTextColour;
+            }
+            record.draggable = record.allowPlainDrop = record.allowShiftDrop = record.allowCtrlDrop = false;
+            records.push_back (std::move (record));
+        }
+        return records;
+    }
 
     /** Empties the items and the bank groups; the icons stay. */
     void clear()

@@ -304,6 +304,8 @@ void KestrixDialog::resetDeviceState()
         transport->getMultiMsgSender().reset();
     if (auditionPanel != nullptr)
         auditionPanel->deviceChanged (deviceVersion, deviceStatus);
+    if (irCaptureDialog != nullptr)
+        irCaptureDialog->stopWorker();
 }
 
 bool KestrixDialog::openMidiPort (bool input, const juce::String& name)
@@ -412,6 +414,14 @@ void KestrixDialog::rebuildDeviceCabList()
             }
             deviceCabList.items.push_back (std::move (item));
         }
+    }
+
+    if (irCaptureDialog != nullptr)
+    {
+        juce::Array<DeviceBankInfo> userBanks, scratchpadBanks;
+        if (selectedDevice != nullptr)
+            selectedDevice->getBanks (userBanks, scratchpadBanks);
+        irCaptureDialog->updateUserCabList (userBanks, deviceCabList.pickerRecords());
     }
 }
 

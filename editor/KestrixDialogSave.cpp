@@ -88,28 +88,7 @@ void KestrixDialog::showSaveToDevicePicker()
         return;
 
     // The picker shows plain list records; the cabinet list keeps its items with their icons.
-    std::vector<ListItemRecord> items;
-    items.reserve (deviceCabList.items.size());
-    for (const auto& item : deviceCabList.items)
-    {
-        ListItemRecord record;
-        record.id = item->id;
-        record.numberText = item->slotLabel;
-        record.nameText = item->name;
-        record.showIcon = item->hasIcon && item->icon != nullptr;
-        if (record.showIcon)
-        {
-            record.icon = DrawableCopy (item->icon.get());
-            record.iconColumnWidth = item->iconWidth;
-        }
-        if (item->dimmed)
-        {
-            record.hasNumberColour = record.hasNameColour = true;
-            record.numberColour = record.nameColour = item->dimmedTextColour;
-        }
-        record.draggable = record.allowPlainDrop = record.allowShiftDrop = record.allowCtrlDrop = false;
-        items.push_back (std::move (record));
-    }
+    const auto items = deviceCabList.pickerRecords();
     std::vector<PickerBank> banks;
     for (const auto& group : deviceCabList.bankGroups)
         banks.push_back ({ group.name, group.slotCount });

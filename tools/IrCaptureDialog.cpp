@@ -14,6 +14,7 @@
 #include "engine/irformats/TextUtilities.h"
 #include "engine/loader/IrPathNames.h"
 #include "engine/settings/GlobalSettings.h"
+#include "shell/KXCommandTarget.h"
 #include "shell/KXWebAddresses.h"
 #include "skin/buttons/BVSDrawableButton.h"
 #include "skin/buttons/RectTextButton.h"
@@ -39,6 +40,7 @@ namespace
     constexpr juce::uint16 noParameter = 0xFFFF;
     constexpr juce::uint8 flagshipModel = 16, disconnectedModel = 254;
     constexpr juce::uint32 graphPeriodMs = 34, pollPeriodMs = 100;
+    constexpr int refreshUserCabsCommand = 46;
 
     struct NamedParameter
     {
@@ -132,6 +134,8 @@ IrCaptureDialog::IrCaptureDialog (AppContext& contextToUse)
 
 IrCaptureDialog::~IrCaptureDialog()
 {
+    if (picker != nullptr)
+        picker->removeChangeListener (this); // an answer in flight must not reach a deleted panel
     if (worker != nullptr)
         worker->signalThreadShouldExit();
     paramControls.clear();
@@ -343,10 +347,17 @@ void IrCaptureDialog::showPanel (const DeviceVersionInfo& version, const DeviceS
         readDeviceStrings();
 }
 
-void IrCaptureDialog::hidePanel (bool)
+void IrCaptureDialog::hidePanel (bool returnToMainView)
 {
-    if (isVisible())
-        hideAndReleaseFocus (true); // a running worker goes on
+    if (! isVisible())
+        return;
+    // The picker answers its listener only while it is lent to a shown panel.
+    if (picker != nullptr && pickerWanted)
+        picker->close();
+    pickerWanted = false;
+    // Only a panel that closes itself sends the editor back to its main view: when the editor
+    // switches to another panel, that message would arrive late and hide the new one.
+    hideAndReleaseFocus (returnToMainView); // a running worker goes on
 }
 
 void IrCaptureDialog::setBackgroundImage (const juce::Image& image)
@@ -499,9 +510,13 @@ void IrCaptureDialog::buttonClicked (juce::Button* button)
     }
     else if (button == btnTest.get()) startSweep (false);
     else if (button == btnCapture.get()) startSweep (true);
+    else if (button == btnSave.get()) chooseUserCabSlot();
     else if (button == btnExport.get()) saveToFiles();
     else if (auto* control = findControl (button))
+    {
+        focusControl (*control);
         sendControlValue (*control);
+    }
     else
         showHelp (button);
 }
@@ -581,8 +596,17 @@ IrCaptureDialog::ParamControl* IrCaptureDialog::findControl (const juce::ChangeB
 //==============================================================================
 void IrCaptureDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (source != nullptr && picker != nullptr && source == static_cast<juce::ChangeBroadcaster*> (picker))
+    {
+        handlePickerResult();
+        return;
+    }
+
     auto* control = findControl (source);
-    if (control == nullptr || control->param->getParameterId() == noParameter)
+    if (control == nullptr)
+        return;
+    focusControl (*control);
+    if (control->param->getParameterId() == noParameter)
         return;
 
     switch (control->param->getLastEventCode())
@@ -602,6 +626,31 @@ void IrCaptureDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
         }
         default: break;
     }
+}
+
+void IrCaptureDialog::focusControl (ParamControl& control)
+{
+    if (control.component == focusedControl.getComponent())
+        return;
+
+    // While a control is edited in place, the focus stays with the one being edited.
+    auto* candidate = control.component;
+    bool editing = false;
+    for (auto& other : paramControls)
+        if (other.param->isBeingEdited())
+        {
+            candidate = other.component;
+            editing = true;
+            break;
+        }
+    if (candidate == focusedControl.getComponent())
+        return;
+
+    focusedControl = candidate;
+    const bool pickerHasFocus = picker != nullptr && picker->isVisible() && picker->hasKeyboardFocus (true);
+    if (! editing && ! pickerHasFocus && candidate->isShowing())
+        candidate->grabKeyboardFocus();
+    repaint();
 }
 
 void IrCaptureDialog::sendControlValue (ParamControl& control)
@@ -659,7 +708,9 @@ void IrCaptureDialog::applyStringTable()
             control->displayScale = entry.displayScale();
             control->valueNames = entry.valueNames;
         }
-    stringTableLoaded = true; // also when nothing could be read: the names are asked once
+    // Also when nothing could be read: the names are asked once. A read stopped half-way (the
+    // device went away) is asked again at the next show, or its drop-downs would stay empty.
+    stringTableLoaded = ! worker->threadShouldExit();
 }
 
 int IrCaptureDialog::unitIdOfLabel (const juce::String& label)
@@ -751,6 +802,71 @@ void IrCaptureDialog::saveCabToDevice (int bankKind, int slotIndex)
     auto store = std::make_unique<SysExTransaction> (IrCaptureThread::requestTimeOutMs);
     if (buildIrReadRequest (*store, 3, 0, flagshipModel))
         messageLayer->addPending (store.release());
+}
+
+void IrCaptureDialog::updateUserCabList (const juce::Array<DeviceBankInfo>& banks, const std::vector<ListItemRecord>& items)
+{
+    const auto isUserKind = [] (int kind) { return kind == 2 || kind == 3 || kind == 6; };
+    userCabBanks.clear();
+    userCabItems.clear();
+    for (const auto& bank : banks)
+        if (isUserKind (bank.kind))
+            userCabBanks.push_back ({ bank.name, bank.slotCount });
+    for (const auto& item : items)
+        if (isUserKind (item.id / 65536))
+            userCabItems.push_back (item);
+
+    // Reopened only for the panel's own picker: a list read for another reason opens nothing.
+    if (picker != nullptr && pickerWanted)
+    {
+        picker->close();
+        pickerWanted = false;
+        if (btnSave != nullptr)
+            btnSave->triggerClick(); // a disabled Save ignores it
+    }
+}
+
+void IrCaptureDialog::chooseUserCabSlot()
+{
+    if (picker == nullptr)
+        return;
+    const auto name = editName != nullptr ? editName->getText().trim() : juce::String();
+    picker->setNowSaving ("Now Saving: IR Capture: ", name);
+    picker->setDescription ("Select a User Cab memory location above and then click the SAVE button");
+    picker->show (this, userCabItems, userCabBanks, 0, {});
+    pickerWanted = true;
+}
+
+void IrCaptureDialog::handlePickerResult()
+{
+    int code = 0;
+    const bool committed = picker->getResult (code);
+    const int kind = picker->getResultKind();
+    if (kind == PickerResult::cancelled)
+    {
+        picker->close();
+        pickerWanted = false;
+    }
+    else if (kind == PickerResult::committed && committed)
+    {
+        chosenBankKind = code / 65536;
+        chosenSlot = code % 65536;
+        picker->close();
+        pickerWanted = false;
+        saveCabToDevice (chosenBankKind, chosenSlot);
+    }
+    else if (kind == PickerResult::refreshRequested && context.commandTarget != nullptr)
+    {
+        // The editor reads the names again and hands them over; the picker then reopens.
+        picker->close();
+        context.commandTarget->invokeCommand (refreshUserCabsCommand);
+    }
+}
+
+void IrCaptureDialog::stopWorker()
+{
+    if (worker != nullptr)
+        worker->signalThreadShouldExit();
 }
 
 juce::File IrCaptureDialog::irFileBeside (const juce::File& syxFile)

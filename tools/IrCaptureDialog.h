@@ -1,7 +1,9 @@
 #pragma once
 
 #include "device/comm/kxDeviceComm.h"
+#include "device/models/DeviceModelInfo.h"
 #include "editor/KestrixPanel.h"
+#include "editor/PickerWindowV2.h"
 #include "editor/SessonControlHandler.h"
 #include "tools/IrCaptureThread.h"
 
@@ -73,9 +75,22 @@ public:
     /** Asks for a ".syx" file and writes the capture's dump there and its samples beside it. */
     void saveToFiles();
 
+    /** Takes the device's user-cab banks (kinds 2, 3 and 6) and the items of those banks from
+        the editor's cabinet list. While the picker is open for the panel, or a refresh the
+        panel asked for is pending, the picker opens again with the new list. */
+    void updateUserCabList (const juce::Array<DeviceBankInfo>& banks, const std::vector<ListItemRecord>& items);
+    /** Opens the picker on the user-cab slots, to store the capture in the one chosen. */
+    void chooseUserCabSlot();
+    /** Asks a running worker to stop; the panel collects it once it has ended. */
+    void stopWorker();
+
     bool hasWorker() const noexcept { return worker != nullptr; }
     bool hasCapture() const noexcept { return irData.getSize() > 0; }
     bool isLongIr() const noexcept { return longIr; }
+    const std::vector<ListItemRecord>& getUserCabItems() const noexcept { return userCabItems; }
+    const std::vector<PickerBank>& getUserCabBanks() const noexcept { return userCabBanks; }
+    /** The parameter control that last reported a user action, or null. */
+    juce::Component* getFocusedControl() const noexcept { return focusedControl; }
 
     /** The unit table id of the first unit name found in a parameter label (0 for none). */
     static int unitIdOfLabel (const juce::String& label);
@@ -127,6 +142,8 @@ private:
     ParamControl* findControl (const juce::Button* button);
     ParamControl* findControl (const juce::ChangeBroadcaster* source);
     bool writeFiles (const juce::File& syxFile, const juce::String& name);
+    void handlePickerResult();
+    void focusControl (ParamControl& control);
 
     AppContext& context;
     MidiProcessing* transport = nullptr;
@@ -141,6 +158,12 @@ private:
     juce::uint32 lastGraphUpdate = 0, lastParameterPoll = 0;
     bool longIr = false;
     bool stringTableLoaded = false;
+
+    std::vector<ListItemRecord> userCabItems;
+    std::vector<PickerBank> userCabBanks;
+    int chosenBankKind = 0, chosenSlot = 0;
+    bool pickerWanted = false; // the picker is open for the panel, or reopens after a refresh
+    juce::Component::SafePointer<juce::Component> focusedControl;
 
     std::unique_ptr<BVSControlField> fieldBackground, configField, captureField, saveField;
     std::unique_ptr<BVSLabelComponent> labelHelp, labelName, imageMethod0, imageMethod1;

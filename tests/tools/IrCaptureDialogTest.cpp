@@ -8,9 +8,11 @@
 #include "skin/buttons/RectTextButton.h"
 #include "skin/core/SkinManager.h"
 #include "tests/device/gen3/Gen3LinkFixture.h"
+#include "tests/tools/CaptureEmulatorSetup.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/ToleratedXErrors.h"
 #include "tests/tools/ToolTestFiles.h"
 #include "tools/IrCaptureDialog.h"
 
@@ -21,28 +23,6 @@ namespace kx::test
 {
 namespace
 {
-std::vector<juce::uint8> floatBytes (const std::function<float (int)>& value)
-{
-    std::vector<juce::uint8> bytes;
-    for (int i = 0; i < 128; ++i)
-    {
-        const auto w = std::bit_cast<juce::uint32> (value (i));
-        for (int b = 0; b < 4; ++b)
-            bytes.push_back ((juce::uint8) (w >> (8 * b)));
-    }
-    return bytes;
-}
-
-std::vector<juce::uint8> description (int valueType, float maximum)
-{
-    std::vector<juce::uint8> bytes;
-    for (juce::uint32 w : { 0u, (juce::uint32) valueType << 4, std::bit_cast<juce::uint32> (0.0f),
-                            std::bit_cast<juce::uint32> (maximum), 0u, std::bit_cast<juce::uint32> (1.0f), 0u, 1u, 0u })
-        for (int b = 0; b < 4; ++b)
-            bytes.push_back ((juce::uint8) (w >> (8 * b)));
-    return bytes;
-}
-
 /** The emulated device with named capture parameters and two graph parts. */
 struct CapturePanelFixture
 {
@@ -56,28 +36,7 @@ struct CapturePanelFixture
     {
         loadSkinFromArchiveData (*context.skinManager, KestrixSkinData::KestrixSkin_zip,
                                  (size_t) KestrixSkinData::KestrixSkin_zipSize, 4.0);
-        link.emulator().editGen3 ([irType] (Gen3EmulatorState& s) {
-            const auto names = [&s] (int parameter, std::initializer_list<const char*> texts) {
-                s.descriptions[{ 1, parameter }] = description (1, (float) texts.size() - 1);
-                for (auto* t : texts)
-                    s.valueNames[{ 1, parameter }].push_back (std::vector<juce::uint8> (t, t + std::strlen (t)));
-            };
-            names (IrCaptureDialog::methodParameter, { "Mic Only", "Mic + Di" });
-            names (IrCaptureDialog::typeParameter, { "Standard", "Maxgrain", "Widegrain" });
-            names (IrCaptureDialog::processingParameter, { "None", "Auto-Trim", "Minimum-Phase" });
-            names (IrCaptureDialog::deconvolutionParameter, { "Conventional", "Reverse Filter" });
-            s.descriptions[{ 1, IrCaptureDialog::delayParameter }] = description (2, 1.0f);
-            s.paramValues[{ 1, IrCaptureDialog::methodParameter }] = 1.0f;
-            s.paramValues[{ 1, IrCaptureDialog::typeParameter }] = irType;
-            s.paramValues[{ 1, IrCaptureDialog::processingParameter }] = 2.0f;
-            s.paramValues[{ 1, IrCaptureDialog::delayParameter }] = 0.3f;
-            s.paramLabels[{ 1, IrCaptureDialog::delayParameter }] = "4.5 ms";
-            // A response that falls off at both ends, and a decaying ring.
-            s.graphParts[0] = floatBytes ([] (int i) { return 0.55f + 0.3f * std::sin ((float) i / 22.0f) - 0.002f * (float) i; });
-            s.graphParts[1] = floatBytes ([] (int i) {
-                return i < 6 ? 0.0f : 0.9f * std::exp (-(float) (i - 6) / 14.0f) * std::cos ((float) (i - 6) * 0.9f);
-            });
-        });
+        link.emulator().editGen3 ([irType] (Gen3EmulatorState& s) { setUpCaptureParameters (s, irType); });
         panel = std::make_unique<IrCaptureDialog> (context);
     }
 
@@ -260,5 +219,46 @@ TEST (IrCaptureDialog, TheLongIrTypeShrinksProcessingSwapsTheTimeGraphAndExports
     ASSERT_TRUE (syx.getSiblingFile ("cab.ir").loadFileAsData (image));
     EXPECT_EQ (image.getSize(), (size_t) (692 + 4 * 65536));
     EXPECT_EQ (static_cast<const juce::uint8*> (image.getData())[irFileFlagsOffset], 0);
+}
+// The keyboard focus follows the parameter control the user last worked, so that the keys
+// step the value just touched.
+TEST (IrCaptureDialog, TheLastUsedParameterControlTakesTheKeyboardFocus)
+{
+    tolerateXErrors();
+    CapturePanelFixture f;
+    f.panel->addToDesktop (0);
+    ASSERT_TRUE (f.showAndSettle (17));
+    auto& name = f.nameField();
+    name.grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&] { return name.hasKeyboardFocus (false); }));
+
+    auto* knob = f.findById (*f.panel, "knobDelay");
+    ASSERT_NE (knob, nullptr);
+    dynamic_cast<BVSEffectParam&> (*knob).postControlEvent (ControlEvent::stepUpCoarse, true, 0);
+    EXPECT_EQ (f.panel->getFocusedControl(), knob);
+    EXPECT_TRUE (pumpUntil ([&] { return knob->hasKeyboardFocus (false); }));
+
+    // A drop-down reports its use by its click, whose menu may be dismissed.
+    auto* face = f.face ("GLOBAL_IRCAPTURE_DECONV");
+    f.prompts.menuAnswers.push_back (0);
+    f.panel->buttonClicked (face);
+    EXPECT_EQ (f.panel->getFocusedControl(), face);
+    EXPECT_TRUE (pumpUntil ([&] { return face->hasKeyboardFocus (false); }));
+    f.panel->removeFromDesktop();
+}
+// A device lost while the parameter names are read leaves the read unfinished: the next show
+// reads them again instead of leaving the drop-downs without names for good.
+TEST (IrCaptureDialog, AStoppedNameReadIsRepeatedAtTheNextShow)
+{
+    CapturePanelFixture f;
+    f.panel->showPanel (zentorVersion (17), {}, nullptr);
+    ASSERT_TRUE (f.panel->hasWorker());
+    f.panel->stopWorker();
+    ASSERT_TRUE (f.tickUntil ([&] { return ! f.panel->hasWorker(); }));
+    EXPECT_TRUE (f.faceText ("GLOBAL_IRCAPTURE_MODE").isEmpty());
+
+    f.panel->hidePanel (true);
+    ASSERT_TRUE (f.showAndSettle (17));
+    EXPECT_EQ (f.faceText ("GLOBAL_IRCAPTURE_MODE"), "Maxgrain");
 }
 } // namespace kx::test

@@ -139,6 +139,12 @@ std::vector<juce::uint8> DeviceEmulator::getIrName() const
     return irName;
 }
 
+int DeviceEmulator::getIrNameIndex() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return irNameIndex;
+}
+
 std::vector<float> DeviceEmulator::makeCaptureSamples (int count)
 {
     std::vector<float> samples ((size_t) std::max (0, count));
@@ -299,6 +305,7 @@ DeviceEmulator::Response DeviceEmulator::receive (const juce::MidiMessage& messa
         else if (function == 0x3F)
         {
             irName.assign (bytes + 8, bytes + std::min (size - 2, 8 + 31));
+            irNameIndex = size > 8 ? bytes[6] | (bytes[7] << 7) : -1;
             response.replies.push_back (makeAck (function, 0));
         }
         else if (function == 0x01 && model >= 16 && model <= 18)

@@ -108,6 +108,8 @@ public:
     std::vector<int> getCaptureCommands() const;
     /** The 31 name bytes of the last 0x3F message. */
     std::vector<juce::uint8> getIrName() const;
+    /** The slot number (the 16-bit index) of the last 0x3F message. */
+    int getIrNameIndex() const;
     /** The samples a capture reads back (before they are enciphered for the wire). */
     static std::vector<float> makeCaptureSamples (int count);
 
@@ -146,5 +148,6 @@ private:
     std::vector<int> captureCommands;
     size_t statusPolls = 0;
     std::vector<juce::uint8> irName;
+    int irNameIndex = -1;
 };
 } // namespace kx::test
