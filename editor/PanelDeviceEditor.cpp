@@ -221,13 +221,14 @@ void PanelDeviceEditor::requestSlotName()
     }
     if (slot.bank < 0 || slot.number < 0 || slot.nameHold.isHolding())
         return;
-    const auto index = (juce::int64) slot.bank * 1024 + slot.number - 1;
-    if (index < 0)
+    if (slot.number == 0)
     {
-        advanceNameCursor(); // IR numbers count from 1: there is no slot to ask for
+        // IR numbers count from 1: number 0 would name the previous bank's last slot, or
+        // wrap around before the first bank.
+        advanceNameCursor();
         return;
     }
-    comm->requestSlotName ((juce::uint32) index);
+    comm->requestSlotName ((juce::uint32) (slot.bank * 1024 + slot.number - 1));
     slot.nameHold.start();
 }
 

@@ -17,6 +17,21 @@
 
 namespace kx
 {
+namespace
+{
+/** A painted button from a skin widget, reporting its clicks to the listener; null without one. */
+std::unique_ptr<BVSPaintedButton> makeListenedButton (const SkinManager* skin, const juce::XmlElement& w,
+                                                      juce::ChangeListener* listener)
+{
+    PaintedButtonProperties properties;
+    readPaintedButtonProperties (skin, &w, properties);
+    auto button = buildPaintedButton (properties);
+    if (button != nullptr)
+        button->addChangeListener (listener);
+    return button;
+}
+} // namespace
+
 template <typename T>
 T& PanelDeviceEditor::own (std::unique_ptr<T> component)
 {
@@ -126,12 +141,9 @@ void PanelDeviceEditor::buildWidget (juce::Component& parent, const juce::XmlEle
     }
     else if (name == "btnSave")
     {
-        PaintedButtonProperties properties;
-        readPaintedButtonProperties (skin, &w, properties);
-        auto button = buildPaintedButton (properties);
+        auto button = makeListenedButton (skin, w, this);
         if (button == nullptr)
             return;
-        button->addChangeListener (this);
         btnSave = button.get();
         made = &own (std::move (button));
     }
@@ -265,13 +277,10 @@ void PanelDeviceEditor::buildCabinetChild (int block, juce::Component& parent, c
     }
     else if (name == "btnBypass")
     {
-        PaintedButtonProperties properties;
-        readPaintedButtonProperties (skin, &w, properties);
-        auto button = buildPaintedButton (properties);
+        auto button = makeListenedButton (skin, w, this);
         if (button == nullptr)
             return;
         button->setEffectId ((juce::uint16) blockIds[block]);
-        button->addChangeListener (this);
         cab.bypass = button.get();
         made = &own (std::move (button));
     }

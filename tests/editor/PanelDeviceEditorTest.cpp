@@ -317,16 +317,24 @@ TEST (PanelDeviceEditorThreads, SlotControlsWriteTheirParameterAndBlockButtonsTh
 TEST (PanelDeviceEditorThreads, Model17SlotsThreeAndFourAreNeverReadOrWrittenYetBlock63IsNamed)
 {
     DeviceEditorFixture f (17);
+    f.link.emulator().editGen3 ([] (test::Gen3EmulatorState& s) { s.paramLabels[{ 62, 5 }] = "0"; });
     f.show();
     ASSERT_TRUE (f.settle());
 
-    // Only slots 1 and 2 of each block are read, and the second block's names still arrive.
+    // Only slots 1 and 2 of each block are read, and the second block's names still arrive;
+    // IR number 0 of block 62's slot 2 names nothing.
     const std::set<int> read { 24, 25, 0, 1, 4, 5 };
     for (const auto command : { gen3::paramLabel, gen3::paramValue })
         for (const auto& r : f.requests (command))
             EXPECT_TRUE ((r.fieldA != 62 && r.fieldA != 63) || read.count (r.fieldB) == 1) << r.fieldA << "/" << r.fieldB;
+    EXPECT_EQ (f.panel->getSlot (0, 0).name->getText(), "IR 62/0");
+    EXPECT_EQ (f.panel->getSlot (0, 1).name->getText(), "");
     EXPECT_EQ (f.panel->getSlot (1, 1).name->getText(), "IR 63/1");
     EXPECT_EQ (f.panel->getSlot (1, 2).name->getText(), "");
+    std::vector<juce::uint32> asked;
+    for (const auto& r : f.requests (gen3::slotName))
+        asked.push_back (r.value);
+    EXPECT_EQ (asked, (std::vector<juce::uint32> { 1024, 1034, 1035 }));
 
     f.clearRequests();
     for (const int block : { 0, 1 })
