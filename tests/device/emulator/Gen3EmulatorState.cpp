@@ -59,6 +59,7 @@ juce::MidiMessage Gen3EmulatorState::answer (const juce::MidiMessage& request, j
     out.fieldB = in.fieldB;
     out.value = in.value;
 
+    requests.push_back ({ in.command, in.fieldA, in.fieldB, in.value });
     const auto key = std::make_pair (in.fieldA, in.fieldB);
     const auto command = in.command;
     if (std::find (failCommands.begin(), failCommands.end(), command) != failCommands.end())

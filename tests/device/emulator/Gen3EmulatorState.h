@@ -60,6 +60,15 @@ public:
     std::map<std::pair<int, int>, std::vector<std::vector<juce::uint8>>> valueNames;
     std::map<int, std::vector<juce::uint8>> graphParts;
 
+    /** One function-0x01 request as received. */
+    struct Request
+    {
+        int command = 0, fieldA = 0, fieldB = 0;
+        juce::uint32 value = 0;
+    };
+    /** Every function-0x01 request received, in order. */
+    std::vector<Request> requests;
+
     /** Commands answered with result `failedCommandCode` instead. */
     std::vector<int> failCommands;
 

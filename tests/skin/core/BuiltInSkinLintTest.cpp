@@ -78,6 +78,11 @@ const std::map<juce::String, juce::StringArray> requiredSections = {
                         "ddJumpTo", "fieldSearch", "editSearch", "btnSearchClear", "btnRefresh", "btnCancel", "btnSave",
                         "labelDescription", "labelNowSavingDescription", "labelNowSavingFile" } },
     { "PanelAudition", { "btnClose", "btnModeHW", "btnModeSW", "MODE_SOFTWARE", "MODE_HW_MANUAL" } },
+    { "PanelDeviceEditor", { "fieldBackground", "btnClose", "btnPresetPicker", "btnScenePicker", "fieldPreset", "fieldScene",
+                             "btnPresetUp", "btnPresetDown", "btnSceneUp", "btnSceneDown", "editPresetNumber",
+                             "editPresetName", "editSceneNumber", "editSceneName", "fieldSave", "slot_controls",
+                             "fieldCabinet1", "fieldCabinet2", "fieldBlockIcon", "blockName", "labelChannel",
+                             "fieldChannels", "btnBypass" } },
 };
 
 /** Sections whose own colour attributes are read as plain hexadecimal, without names. */
