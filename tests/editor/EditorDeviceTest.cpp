@@ -263,6 +263,26 @@ TEST (EditorDeviceThreads, ATransferTheDeviceStopsAnsweringEndsWithOneAlert)
     EXPECT_NE (f.dialog->getStatusText(), "Transferring sysex...");
 }
 
+// A device lost part way through a save: the transfer ends with the same single alert as a
+// device that stops answering, although the lost port resets the device state meanwhile.
+TEST (EditorDeviceThreads, ADeviceLostDuringATransferEndsItWithOneAlert)
+{
+    DeviceEmulator::Faults faults;
+    faults.vanishFrame = 3;
+    DeviceFixture f (faults);
+    ASSERT_TRUE (f.connectAndReadNames());
+    f.setIrName ("New Mix");
+    f.dialog->applyPickerResult (2, (2 << 16) | 0);
+    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->getStatusText() == "Transferring sysex..."; }));
+    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->getStatusText() != "Transferring sysex..."; }, 20000));
+    for (int i = 0; i < 5; ++i)
+        f.dialog->tick();
+    ASSERT_EQ (f.prompts.alerts.size(), 1u);
+    EXPECT_EQ (f.prompts.alerts[0].message,
+               "No response received.\nPlease ensure the device is connected and powered on, then try again.");
+    EXPECT_FALSE (f.emulator.getDump().complete);
+}
+
 // A refresh from the picker reads the names again and then replays one "Save to HW" click.
 TEST (EditorDeviceThreads, ARefreshReadsTheNamesAndReopensThePickerOnce)
 {
