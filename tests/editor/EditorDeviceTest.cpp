@@ -245,42 +245,30 @@ TEST (EditorDeviceThreads, SavingToADeviceSlotSendsTheDumpAndRenamesTheSlot)
     EXPECT_TRUE (f.prompts.alerts.empty());
 }
 
-TEST (EditorDeviceThreads, ATransferTheDeviceStopsAnsweringEndsWithOneAlert)
+// A device that stops answering part way through a save, and one that is lost there (whose
+// lost port also resets the device state meanwhile): either transfer ends with one alert.
+TEST (EditorDeviceThreads, ATransferWhoseDeviceStopsAnsweringOrIsLostEndsWithOneAlert)
 {
-    DeviceEmulator::Faults faults;
-    faults.noAckFrame = 2;
-    DeviceFixture f (faults);
-    ASSERT_TRUE (f.connectAndReadNames());
-    f.setIrName ("New Mix");
-    f.dialog->applyPickerResult (2, (2 << 16) | 0);
-    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->getStatusText() == "Transferring sysex..."; }));
-    ASSERT_TRUE (f.tickUntil ([&] { return ! f.prompts.alerts.empty(); }, 15000));
-    for (int i = 0; i < 5; ++i)
-        f.dialog->tick();
-    ASSERT_EQ (f.prompts.alerts.size(), 1u);
-    EXPECT_EQ (f.prompts.alerts[0].message,
-               "No response received.\nPlease ensure the device is connected and powered on, then try again.");
-    EXPECT_NE (f.dialog->getStatusText(), "Transferring sysex...");
-}
-
-// A device lost part way through a save: the transfer ends with the same single alert as a
-// device that stops answering, although the lost port resets the device state meanwhile.
-TEST (EditorDeviceThreads, ADeviceLostDuringATransferEndsItWithOneAlert)
-{
-    DeviceEmulator::Faults faults;
-    faults.vanishFrame = 3;
-    DeviceFixture f (faults);
-    ASSERT_TRUE (f.connectAndReadNames());
-    f.setIrName ("New Mix");
-    f.dialog->applyPickerResult (2, (2 << 16) | 0);
-    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->getStatusText() == "Transferring sysex..."; }));
-    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->getStatusText() != "Transferring sysex..."; }, 20000));
-    for (int i = 0; i < 5; ++i)
-        f.dialog->tick();
-    ASSERT_EQ (f.prompts.alerts.size(), 1u);
-    EXPECT_EQ (f.prompts.alerts[0].message,
-               "No response received.\nPlease ensure the device is connected and powered on, then try again.");
-    EXPECT_FALSE (f.emulator.getDump().complete);
+    DeviceEmulator::Faults silentFrame, lostPort;
+    silentFrame.noAckFrame = 2;
+    lostPort.vanishFrame = 3;
+    for (const auto& faults : { silentFrame, lostPort })
+    {
+        SCOPED_TRACE (faults.vanishFrame >= 0 ? "lost" : "silent");
+        DeviceFixture f (faults);
+        ASSERT_TRUE (f.connectAndReadNames());
+        f.setIrName ("New Mix");
+        f.dialog->applyPickerResult (2, (2 << 16) | 0);
+        ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->getStatusText() == "Transferring sysex..."; }));
+        ASSERT_TRUE (f.tickUntil ([&] { return ! f.prompts.alerts.empty(); }, 20000));
+        for (int i = 0; i < 5; ++i)
+            f.dialog->tick();
+        ASSERT_EQ (f.prompts.alerts.size(), 1u);
+        EXPECT_EQ (f.prompts.alerts[0].message,
+                   "No response received.\nPlease ensure the device is connected and powered on, then try again.");
+        EXPECT_NE (f.dialog->getStatusText(), "Transferring sysex...");
+        EXPECT_FALSE (f.emulator.getDump().complete);
+    }
 }
 
 // A refresh from the picker reads the names again and then replays one "Save to HW" click.
