@@ -300,7 +300,9 @@ void KestrixDialog::resetDeviceState()
     versionQueryHold.active = false;
     statusQueryHold.active = false;
 
-    if (auto* transport = appContext->midiProcessing)
+    // A transfer the tick has seen running is reset by the tick once it has reported how it
+    // ended; resetting it here first would hide a failure caused by the lost device.
+    if (auto* transport = appContext->midiProcessing; transport != nullptr && ! tickState.sysexTransferActive)
         transport->getMultiMsgSender().reset();
     if (auditionPanel != nullptr)
         auditionPanel->deviceChanged (deviceVersion, deviceStatus);

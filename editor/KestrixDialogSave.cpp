@@ -82,6 +82,14 @@ void KestrixDialog::showSaveToDevicePicker()
     if (refuseEmptyIrName())
         return;
 
+    // The picker forgets its owner's texts whenever it closes: set them for every showing.
+    if (picker != nullptr)
+    {
+        picker->setNowSaving ("Now Saving: ", getIrName());
+        picker->setJumpList ({ { "1", 0 }, { "256", 255 }, { "512", 511 }, { "768", 767 }, { "1024", 1023 } });
+        picker->setDescription ("Select a User Cab memory location above and then click the SAVE button");
+    }
+
     if (pickerLastIndex == -1 && ! deviceCabList.items.empty())
         pickerLastIndex = deviceCabList.items.front()->id;
     if (picker == nullptr)

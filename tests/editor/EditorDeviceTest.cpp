@@ -5,6 +5,7 @@
 #include "device/link/DeviceInUseLock.h"
 #include "device/link/MidiProcessing.h"
 #include "device/link/SysExMultiMsgTimer.h"
+#include "editor/PickerWindowV2.h"
 #include "editor/TextEditorEx.h"
 #include "engine/MillisecondClock.h"
 #include "engine/context/AppContext.h"
@@ -12,6 +13,7 @@
 #include "engine/session/SessionModel.h"
 #include "shell/KXCommandTarget.h"
 #include "skin/buttons/RectTextButton.h"
+#include "skin/lists/BvsScrollableListCtrl.h"
 #include "tests/device/emulator/EmulatedMidiDevice.h"
 #include "tests/editor/EditorRuntimeSupport.h"
 #include "tests/support/MessagePump.h"
@@ -24,11 +26,23 @@ namespace
 {
 constexpr juce::uint8 trel3 = 17;
 
+/** A port name the model's port entry finds, unique to this run. */
+juce::String uniquePortName (juce::uint8 model)
+{
+    juce::String name;
+    juce::String firmware;
+    DeviceVersionInfo version;
+    version.model = model;
+    describeDevice (version, name, firmware);
+    return name + " MIDI " + juce::Uuid().toString().substring (0, 8);
+}
+
 /** A standalone editor on a transport of its own, with an emulated Trel3 on its MIDI ports.
     The dialog goes first, then the transport, then the device behind its ports. */
 struct DeviceFixture
 {
-    explicit DeviceFixture (const DeviceEmulator::Faults& faults = {})
+    explicit DeviceFixture (const DeviceEmulator::Faults& faults = {}, juce::uint8 modelToEmulate = trel3)
+        : model (modelToEmulate)
     {
         emulator.setFaults (faults);
         transport.refreshPortLists (false);
@@ -55,7 +69,7 @@ struct DeviceFixture
 
     bool connectAndReadNames()
     {
-        dialog->connectToDevice (trel3);
+        dialog->connectToDevice (model);
         return tickUntil ([&] { return ! dialog->getDeviceCabList().items.empty(); });
     }
 
@@ -65,13 +79,14 @@ struct DeviceFixture
         dialog->tick();
     }
 
+    const juce::uint8 model;
     TempHome home;
     ScriptedPrompts prompts;
     FakeMidiBackend backend;
-    DeviceEmulator emulator { trel3 };
+    DeviceEmulator emulator { model };
     // The device lock is shared by every process: tests running side by side need ports of
     // their own.
-    const juce::String portName = "Trel3 MIDI " + juce::Uuid().toString().substring (0, 8);
+    const juce::String portName = uniquePortName (model);
     EmulatedMidiDevice device { backend, portName, emulator };
     MidiProcessing transport { backend };
     AppContext context { true, &transport };
@@ -230,22 +245,30 @@ TEST (EditorDeviceThreads, SavingToADeviceSlotSendsTheDumpAndRenamesTheSlot)
     EXPECT_TRUE (f.prompts.alerts.empty());
 }
 
-TEST (EditorDeviceThreads, ATransferTheDeviceStopsAnsweringEndsWithOneAlert)
+// A device that stops answering part way through a save, and one that is lost there (whose
+// lost port also resets the device state meanwhile): either transfer ends with one alert.
+TEST (EditorDeviceThreads, ATransferWhoseDeviceStopsAnsweringOrIsLostEndsWithOneAlert)
 {
-    DeviceEmulator::Faults faults;
-    faults.noAckFrame = 2;
-    DeviceFixture f (faults);
-    ASSERT_TRUE (f.connectAndReadNames());
-    f.setIrName ("New Mix");
-    f.dialog->applyPickerResult (2, (2 << 16) | 0);
-    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->getStatusText() == "Transferring sysex..."; }));
-    ASSERT_TRUE (f.tickUntil ([&] { return ! f.prompts.alerts.empty(); }, 15000));
-    for (int i = 0; i < 5; ++i)
-        f.dialog->tick();
-    ASSERT_EQ (f.prompts.alerts.size(), 1u);
-    EXPECT_EQ (f.prompts.alerts[0].message,
-               "No response received.\nPlease ensure the device is connected and powered on, then try again.");
-    EXPECT_NE (f.dialog->getStatusText(), "Transferring sysex...");
+    DeviceEmulator::Faults silentFrame, lostPort;
+    silentFrame.noAckFrame = 2;
+    lostPort.vanishFrame = 3;
+    for (const auto& faults : { silentFrame, lostPort })
+    {
+        SCOPED_TRACE (faults.vanishFrame >= 0 ? "lost" : "silent");
+        DeviceFixture f (faults);
+        ASSERT_TRUE (f.connectAndReadNames());
+        f.setIrName ("New Mix");
+        f.dialog->applyPickerResult (2, (2 << 16) | 0);
+        ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->getStatusText() == "Transferring sysex..."; }));
+        ASSERT_TRUE (f.tickUntil ([&] { return ! f.prompts.alerts.empty(); }, 20000));
+        for (int i = 0; i < 5; ++i)
+            f.dialog->tick();
+        ASSERT_EQ (f.prompts.alerts.size(), 1u);
+        EXPECT_EQ (f.prompts.alerts[0].message,
+                   "No response received.\nPlease ensure the device is connected and powered on, then try again.");
+        EXPECT_NE (f.dialog->getStatusText(), "Transferring sysex...");
+        EXPECT_FALSE (f.emulator.getDump().complete);
+    }
 }
 
 // A refresh from the picker reads the names again and then replays one "Save to HW" click.
@@ -294,6 +317,153 @@ TEST (EditorDeviceThreads, PauseIsRefusedOverAPanelAndWaitsForTheNameThread)
     EXPECT_FALSE (acquireDeviceLock (other, trel3, f.portName, f.portName, false));
     EXPECT_TRUE (f.tickUntil ([&] { return acquireDeviceLock (other, trel3, f.portName, f.portName, false); }));
     EXPECT_FALSE (f.dialog->isDeviceThreadRunning());
+}
+
+// A lost port resets what was learnt from the device at once; the ports are tried again by
+// name at most once a second, and after they reopen the device is identified and read again.
+TEST (EditorDeviceThreads, AnUnpluggedDeviceIsForgottenAndReadAgainAfterItsReturn)
+{
+    DeviceFixture f;
+    ASSERT_TRUE (f.connectAndReadNames());
+    ASSERT_TRUE (f.tickUntil ([&] { return ! f.dialog->isDeviceThreadRunning(); }));
+    const int versionQueries = f.emulator.getRequestCount (0x08);
+    const int nameReads = f.emulator.getRequestCount (0x01);
+
+    f.device.unplug();
+    f.transport.refreshPortLists (false);
+    // Frozen time: neither the transport's port watch nor the dialog retries on its own.
+    MillisecondClock::useManual (100000);
+    ASSERT_TRUE (f.tickUntil ([&] { return ! f.transport.isInputOpen(); }, 10000));
+    f.dialog->tick();
+    EXPECT_FALSE (f.dialog->isDeviceIdentified());
+    EXPECT_TRUE (f.dialog->hasConnectedDevice());
+    EXPECT_TRUE (f.prompts.alerts.empty());
+
+    f.device.plugIn();
+    f.transport.refreshPortLists (false);
+    const int opens = f.backend.getInputOpenCount (f.portName);
+    for (int i = 0; i < 10; ++i)
+        f.dialog->tick();
+    pumpMessages (50);
+    EXPECT_EQ (f.backend.getInputOpenCount (f.portName), opens);
+    EXPECT_FALSE (f.transport.isInputOpen());
+
+    MillisecondClock::advanceManual (1001);
+    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->isDeviceIdentified(); }, 10000));
+    EXPECT_GT (f.backend.getInputOpenCount (f.portName), opens);
+    EXPECT_GT (f.emulator.getRequestCount (0x08), versionQueries);
+    EXPECT_TRUE (f.tickUntil ([&] { return f.emulator.getRequestCount (0x01) > nameReads
+                                           && ! f.dialog->isDeviceThreadRunning(); }, 10000));
+    EXPECT_FALSE (f.dialog->getDeviceCabList().items.empty());
+    EXPECT_TRUE (f.prompts.alerts.empty());
+    MillisecondClock::useSystem();
+}
+
+// Live mode follows the user from one device to the next: off on the old one, on on the new.
+TEST (EditorDeviceThreads, SwitchingDevicesInLiveModeTurnsItOffOnTheOldAndOnOnTheNew)
+{
+    DeviceFixture f;
+    DeviceEmulator trel9 { 18 };
+    EmulatedMidiDevice trel9Port { f.backend, uniquePortName (18), trel9 };
+    f.transport.refreshPortLists (false);
+    ASSERT_TRUE (f.connectAndReadNames());
+    f.dialog->setSoftwareLive (true);
+
+    f.context.commandTarget->invokeCommand (8); // Connect > Trel9
+    EXPECT_EQ (f.dialog->getSelectedDevice(), f.dialog->findDevice (18));
+    ASSERT_TRUE (f.tickUntil ([&] { return ! trel9.getGen3().writes.empty() && f.dialog->isDeviceIdentified(); }));
+
+    const auto oldWrites = f.emulator.getGen3().writes;
+    ASSERT_EQ (oldWrites.size(), 2u);
+    EXPECT_EQ (oldWrites[0].value, 2.0f);
+    EXPECT_EQ (oldWrites[1].value, 0.0f);
+    EXPECT_EQ (oldWrites[1].parameter, oldWrites[0].parameter);
+    const auto newWrites = trel9.getGen3().writes;
+    ASSERT_EQ (newWrites.size(), 1u);
+    EXPECT_EQ (newWrites[0].value, 2.0f);
+    EXPECT_EQ (sendCaption (*f.dialog), "Save to Trel9");
+    f.dialog->connectToDevice (254);
+}
+
+// A Pell4 older than 3.00 is let go with the device's own words; a new enough one connects,
+// and "Send" sends nothing, since the Pell4 has no audition bank.
+TEST (EditorDeviceThreads, APell4NeedsFirmware300AndHasNoAuditionSlot)
+{
+    constexpr juce::uint8 pell4 = 20;
+    DeviceFixture f ({}, pell4);
+    f.context.commandTarget->invokeCommand (9); // Connect > Pell4, at the emulator's 2.05
+    ASSERT_TRUE (f.tickUntil ([&] { return ! f.prompts.alerts.empty(); }));
+    EXPECT_EQ (f.prompts.alerts[0].message, "The Pell4 requires firmware version 3.00 for use with Kestrix 4.");
+    EXPECT_FALSE (f.dialog->hasConnectedDevice());
+    EXPECT_EQ (f.dialog->getDeviceComm(), nullptr);
+    EXPECT_EQ (sendCaption (*f.dialog), "Save to HW");
+
+    DeviceEmulator::VersionContent version;
+    version.major = 3;
+    version.minor = 0;
+    f.emulator.setVersion (version);
+    f.prompts.alerts.clear();
+    f.dialog->connectToDevice (pell4);
+    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->isDeviceIdentified() && ! f.dialog->isDeviceThreadRunning()
+                                           && f.dialog->getDeviceCabList().bankGroups.size() > 0; }));
+    EXPECT_TRUE (f.prompts.alerts.empty());
+
+    f.setIrName ("New Mix");
+    f.dialog->sendToAuditionSlot();
+    for (int i = 0; i < 5; ++i)
+        f.dialog->tick();
+    pumpMessages (100);
+    EXPECT_EQ (f.transport.getMultiMsgSender().getState(), SysExMultiMsgTimer::idle);
+    EXPECT_EQ (f.emulator.getDump().bytes.getSize(), 0u);
+    EXPECT_TRUE (f.prompts.alerts.empty());
+}
+
+// "Save to HW" shows what is being saved and where the list can jump to; a save through the
+// picker goes to the chosen slot, and the picker opens there the next time.
+TEST (EditorDeviceThreads, TheSavePickerNamesTheMixJumpsAndReopensOnTheSavedSlot)
+{
+    DeviceFixture f;
+    ASSERT_TRUE (f.connectAndReadNames());
+    f.setIrName ("  New Mix ");
+    PickerWindowV2* picker = nullptr;
+    for (auto* child : f.dialog->getChildren())
+        if (auto* p = dynamic_cast<PickerWindowV2*> (child))
+            picker = p;
+    ASSERT_NE (picker, nullptr);
+    const auto text = [&] (const char* name) { return dynamic_cast<juce::Label*> (picker->getControl (name))->getText(); };
+
+    f.dialog->showSaveToDevicePicker();
+    ASSERT_TRUE (picker->isVisible());
+    EXPECT_EQ (text ("labelNowSavingDescription"), "Now Saving: ");
+    EXPECT_EQ (text ("labelNowSavingFile"), "New Mix");
+    EXPECT_EQ (picker->getControl ("labelNowSavingFile")->getX(), picker->getControl ("labelNowSavingDescription")->getRight());
+    EXPECT_EQ (text ("labelDescription"), "Select a User Cab memory location above and then click the SAVE button");
+    EXPECT_TRUE (picker->getControl ("ddJumpTo")->isVisible());
+
+    // The user bank holds three slots: "1024" goes as far as the list reaches.
+    f.prompts.menuAnswers = { 5 };
+    picker->showJumpToMenu();
+    std::vector<juce::String> jumps;
+    for (const auto& entry : f.prompts.lastMenu)
+        jumps.push_back (entry.text);
+    EXPECT_EQ (jumps, (std::vector<juce::String> { "1", "256", "512", "768", "1024" }));
+    pumpMessages (PickerWindowV2::clickGuardMs + 50);
+    picker->commitSelection (0);
+    const int id = (2 << 16) | 2;
+    ASSERT_TRUE (f.tickUntil ([&] { return f.emulator.getDump().complete; }));
+    EXPECT_FALSE (picker->isVisible());
+    EXPECT_EQ (f.dialog->getPickerLastIndex(), id);
+    EXPECT_TRUE (f.emulator.getDump().checksumMatches);
+
+    // Closing cleared the texts; the next showing sets them again, on the saved slot.
+    f.dialog->showSaveToDevicePicker();
+    EXPECT_EQ (text ("labelNowSavingFile"), "New Mix");
+    EXPECT_TRUE (picker->getControl ("ddJumpTo")->isVisible());
+    const auto* selected = picker->getList().getFirstSelectedCell();
+    ASSERT_NE (selected, nullptr);
+    EXPECT_EQ (selected->getItem().id, id);
+    EXPECT_EQ (selected->getItem().nameText, "New Mix");
+    picker->close();
 }
 } // namespace
 } // namespace kx::test

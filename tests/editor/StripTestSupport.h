@@ -11,6 +11,7 @@
 #include "engine/irformats/IrRecord.h"
 #include "engine/irformats/SysExIrDump.h"
 #include "engine/session/SessionModel.h"
+#include "engine/settings/GlobalSettings.h"
 #include "skin/core/SkinManager.h"
 #include "tests/dynamic_cabinets/ManagerFixture.h"
 #include "tests/engine/loader/TestWav.h"
