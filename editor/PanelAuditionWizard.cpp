@@ -145,12 +145,7 @@ void PanelAudition::rebuildWizardTexts()
 //==============================================================================
 void PanelAudition::sendWrite (int block, int parameter, int command, float value)
 {
-    DeviceParamValue write;
-    write.blockId = block;
-    write.paramId = parameter;
-    write.command = command;
-    write.requestValue = value;
-    comm->requestParam (write, false);
+    comm->requestParam (DeviceParamValue::request (block, parameter, command, value), false);
 }
 
 void PanelAudition::applySetup()

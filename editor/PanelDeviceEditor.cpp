@@ -442,12 +442,7 @@ void PanelDeviceEditor::sendParam (int block, int parameter, int command, float 
 {
     if (comm == nullptr || parameter == noParameter)
         return;
-    DeviceParamValue v;
-    v.blockId = block;
-    v.paramId = parameter;
-    v.command = command;
-    v.requestValue = value;
-    comm->requestParam (v, false);
+    comm->requestParam (DeviceParamValue::request (block, parameter, command, value), false);
 }
 
 void PanelDeviceEditor::changeListenerCallback (juce::ChangeBroadcaster* source)

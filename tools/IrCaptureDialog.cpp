@@ -688,12 +688,7 @@ void IrCaptureDialog::sendParamRequest (const ParamControl& control, int command
         messageLayer->sendMessage (message);
         return;
     }
-    DeviceParamValue request;
-    request.blockId = block;
-    request.paramId = parameter;
-    request.command = command;
-    request.requestValue = value;
-    messageLayer->requestParam (request, true);
+    messageLayer->requestParam (DeviceParamValue::request (block, parameter, command, value), true);
 }
 
 //==============================================================================

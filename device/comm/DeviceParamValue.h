@@ -18,6 +18,17 @@ struct DeviceParamValue
 
     void clear() { *this = DeviceParamValue(); }
 
+    /** A request to send: the block, parameter, command number and value. */
+    static DeviceParamValue request (int block, int parameter, int commandNumber, float value)
+    {
+        DeviceParamValue v;
+        v.blockId = block;
+        v.paramId = parameter;
+        v.command = commandNumber;
+        v.requestValue = value;
+        return v;
+    }
+
     /** The same query: equal block, parameter and command. */
     bool isSameQueryAs (const DeviceParamValue& other) const noexcept
     {
