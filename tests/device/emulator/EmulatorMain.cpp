@@ -5,13 +5,19 @@
 //
 //   kx_device_emulator --model N [--silent] [--delay MS] [--nak FRAME CODE] [--no-ack FRAME]
 //                      [--bad-checksum FRAME] [--vanish FRAME] [--dump FILE]
-//                      [--capture-statuses N,N,...]
+//                      [--capture-statuses N,N,...] [--preset-names NAME,NAME,...]
+//                      [--scene-names NAME,NAME,...] [--second-block 0|1] [--request-log FILE]
+//
+// The request log gets one line per function-0x01 request as it arrives:
+// "command fieldA fieldB value", the value as the unsigned 32-bit word sent.
 
 #include "device/ports/SysExFrameAssembler.h"
 #include "tests/device/emulator/DeviceEmulator.h"
 #include "tests/device/emulator/PtyPair.h"
 
 #include <csignal>
+#include <functional>
+#include <vector>
 #include <cstdio>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -41,6 +47,9 @@ int main (int argc, char** argv)
     kx::test::DeviceEmulator::Faults faults;
     juce::File dumpFile;
     kx::test::DeviceEmulator::CaptureScript capture;
+    juce::File requestLog;
+    std::vector<std::function<void (kx::test::Gen3EmulatorState&)>> gen3Edits;
+    const auto nameList = [&] (int& i) { return juce::StringArray::fromTokens (juce::String (argv[++i]), ",", {}); };
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
@@ -59,6 +68,26 @@ int main (int argc, char** argv)
             for (const auto& v : juce::StringArray::fromTokens (juce::String (argv[++i]), ",", {}))
                 capture.statuses.push_back (v.getIntValue());
         }
+        else if (arg == "--preset-names" && i + 1 < argc)
+        {
+            const auto names = nameList (i);
+            gen3Edits.push_back ([names] (auto& s) { s.presetNames.assign (names.begin(), names.end()); });
+        }
+        else if (arg == "--scene-names" && i + 1 < argc)
+        {
+            const auto names = nameList (i);
+            gen3Edits.push_back ([names] (auto& s)
+            {
+                for (int n = 0; n < names.size() && n < (int) s.sceneNames.size(); ++n)
+                    s.sceneNames[(size_t) n] = names[n];
+            });
+        }
+        else if (arg == "--second-block")
+        {
+            const int present = next();
+            gen3Edits.push_back ([present] (auto& s) { s.blocks[63].present = present; });
+        }
+        else if (arg == "--request-log" && i + 1 < argc) requestLog = juce::File (juce::String (argv[++i]));
         else
         {
             std::fprintf (stderr, "kx_device_emulator: unknown argument %s\n", argv[i]);
@@ -69,6 +98,11 @@ int main (int argc, char** argv)
     kx::test::DeviceEmulator emulator ((juce::uint8) model);
     emulator.setFaults (faults);
     emulator.setCapture (capture);
+    for (const auto& edit : gen3Edits)
+        emulator.editGen3 (edit);
+    if (requestLog != juce::File())
+        requestLog.replaceWithText ({});
+    size_t requestsLogged = 0;
     kx::test::PtyPair pty;
     if (! pty.isValid())
         return 1;
@@ -84,6 +118,18 @@ int main (int argc, char** argv)
         {
             vanish = true;
             return;
+        }
+        if (requestLog != juce::File())
+        {
+            const auto requests = emulator.getGen3().requests;
+            juce::String lines;
+            for (; requestsLogged < requests.size(); ++requestsLogged)
+            {
+                const auto& r = requests[requestsLogged];
+                lines << r.command << ' ' << r.fieldA << ' ' << r.fieldB << ' ' << juce::String ((juce::int64) r.value) << '\n';
+            }
+            if (lines.isNotEmpty())
+                requestLog.appendText (lines, false, false, nullptr);
         }
         const bool endOfDump = length > 5 && (bytes[5] == 0x7C || bytes[5] == 0x5C);
         if (endOfDump && dumpFile != juce::File())
