@@ -1,16 +1,23 @@
 // The audition panel against the in-process device emulator: its transport runs a thread of
 // its own, so these tests also run under ThreadSanitizer.
 #include "KestrixSkinData.h"
+#include "device/gen3/Gen3Codec.h"
+#include "device/link/MidiProcessing.h"
+#include "editor/KestrixDialog.h"
 #include "editor/PanelAudition.h"
 #include "editor/PickerWindowV2.h"
 #include "engine/context/AppContext.h"
 #include "skin/core/SkinManager.h"
 #include "skin/lists/BvsScrollableListCtrl.h"
 #include "skin/lists/ScrollableListCell.h"
+#include "skin/lookandfeel/KXLookAndFeel.h"
+#include "tests/device/emulator/EmulatorProcess.h"
+#include "tests/device/emulator/FakeMidiBackend.h"
 #include "tests/device/gen3/Gen3LinkFixture.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/ToleratedXErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +102,124 @@ std::vector<juce::uint32> colours (const std::vector<Piece>& pieces)
         out.push_back (p.colour.getARGB());
     return out;
 }
+
+/** The parameter writes (block, parameter, value) in the emulator program's request log,
+    from line `firstLine` on. */
+std::vector<std::tuple<int, int, float>> loggedWrites (const juce::File& log, int firstLine)
+{
+    juce::StringArray lines;
+    lines.addLines (log.loadFileAsString());
+    std::vector<std::tuple<int, int, float>> out;
+    for (int i = firstLine; i < lines.size(); ++i)
+    {
+        const auto fields = juce::StringArray::fromTokens (lines[i], " ", {});
+        if (fields.size() == 4 && fields[0].getIntValue() == gen3::setParameter)
+            out.emplace_back (fields[1].getIntValue(), fields[2].getIntValue(),
+                              std::bit_cast<float> ((juce::uint32) fields[3].getLargeIntValue()));
+    }
+    return out;
+}
+
+int loggedLineCount (const juce::File& log)
+{
+    juce::StringArray lines;
+    lines.addLines (log.loadFileAsString());
+    lines.removeEmptyStrings();
+    return lines.size();
+}
+
+struct AuditionEndToEndWindow : juce::DocumentWindow
+{
+    AuditionEndToEndWindow() : juce::DocumentWindow ("Kestrix 4", juce::Colour (0xFF15181C), 0, false) {}
+    void closeButtonPressed() override {}
+};
 } // namespace
+
+// The real editor connected over a serial port to the emulator program (on a pseudo-terminal)
+// playing a model 18 whose preset holds only the first cab block.
+TEST (PanelAuditionThreads, TheEditorShowsTheDevicePresetAndSetsItUpOverASerialPort)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (the test command runs it under Xvfb)";
+    test::tolerateXErrors();
+
+    test::TempHome home;
+    test::ScriptedPrompts prompts;
+    // A name of its own: the device lock is shared by every process on the machine.
+    const auto portName = "Trel9 " + juce::Uuid().toString().substring (0, 8);
+    juce::TemporaryFile requestLog (".log");
+    const auto log = requestLog.getFile();
+    test::EmulatorProcess device (portName, { "--model", "18", "--preset-names", "Clean Room,Crunch",
+                                              "--scene-names", "Verse,Chorus", "--second-block", "0",
+                                              "--request-log", log.getFullPathName() });
+    ASSERT_TRUE (device.isValid());
+
+    test::FakeMidiBackend backend;
+    MidiProcessing transport (backend);
+    transport.enableSerialPorts();
+    transport.refreshPortLists (true);
+    AppContext context (true, &transport);
+    loadSkinFromArchiveData (*context.skinManager, KestrixSkinData::KestrixSkin_zip,
+                             (size_t) KestrixSkinData::KestrixSkin_zipSize, KestrixDialog::skinEngineVersion);
+    context.lookAndFeel->applySkin (context.skinManager.get());
+    juce::LookAndFeel::setDefaultLookAndFeel (context.lookAndFeel.get());
+    context.settings->GETTING_STARTED = false;
+
+    {
+        AuditionEndToEndWindow window;
+        KestrixDialog dialog (context);
+        window.setContentNonOwned (&dialog, true);
+        window.addToDesktop (window.getDesktopWindowStyleFlags());
+        window.setVisible (true);
+
+        dialog.connectToDevice (18);
+        ASSERT_TRUE (test::pumpUntil ([&] { return ! dialog.getDeviceCabList().items.empty() && ! dialog.isDeviceThreadRunning(); },
+                                      60000));
+
+        dialog.toggleAuditionPanel();
+        PanelAudition* panel = nullptr;
+        for (auto* child : dialog.getChildren())
+            if (auto* p = dynamic_cast<PanelAudition*> (child))
+                panel = p;
+        ASSERT_NE (panel, nullptr);
+        ASSERT_TRUE (panel->isVisible());
+        EXPECT_EQ (dialog.getShownPanelId(), KestrixDialog::auditionSetupPanel);
+
+        // Only the editor's own ticks poll the device from here on.
+        const auto label = [&] (const juce::String& name)
+        {
+            auto* l = dynamic_cast<juce::Label*> (panel->getPageControl (true, name));
+            return l != nullptr ? l->getText() : juce::String ("<none>");
+        };
+        ASSERT_TRUE (test::pumpUntil ([&] { return label ("label2Preset") == "000: Clean Room"; }, 10000)) << label ("label2Preset");
+        EXPECT_EQ (label ("label2Scene"), "S1: Verse");
+        ASSERT_TRUE (test::pumpUntil ([&] { return panel->isFirstBlockPresent(); }, 10000));
+        EXPECT_FALSE (panel->isSecondBlockPresent());
+        EXPECT_EQ (colours (panel->getWizardText (PanelAudition::softwareText)),
+                   (std::vector<juce::uint32> { black.getARGB(), grey.getARGB(), grey.getARGB(), green.getARGB() }));
+
+        // "DO IT!" on the hardware page: the writes reach the device, none for the absent block.
+        // The emulator reports firmware 2, older than the cab-mode parameter (62, 31).
+        auto* doIt = dynamic_cast<juce::Button*> (panel->getPageControl (true, "btnDoIt"));
+        ASSERT_NE (doIt, nullptr);
+        EXPECT_EQ (doIt->getButtonText(), "DO IT!");
+        ASSERT_TRUE (doIt->isEnabled());
+        const int before = loggedLineCount (log);
+        doIt->triggerClick();
+        const std::vector<std::tuple<int, int, float>> expected = { { 62, 32, 0.0f }, { 62, 24, 0.0f }, { 62, 25, 1.0f },
+                                                                    { 62, 26, 1.0f }, { 62, 27, 1.0f }, { 62, 0, 4.0f },
+                                                                    { 62, 4, 0.0f } };
+        ASSERT_TRUE (test::pumpUntil ([&] { return loggedWrites (log, before).size() >= expected.size()
+                                                   && panel->getComm()->getNumPending() == 0; }, 10000));
+        EXPECT_EQ (loggedWrites (log, before), expected);
+        EXPECT_TRUE (prompts.alerts.empty());
+
+        dialog.connectToDevice (254);
+        window.clearContentComponent();
+        window.removeFromDesktop();
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
 
 TEST (PanelAuditionThreads, ThePolledPresetSceneAndBlocksOfAModel18AreShown)
 {
