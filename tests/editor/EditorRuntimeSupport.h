@@ -3,6 +3,7 @@
 // The real editor as its tick drives it: a plug-in processor with its dialog, whose mixing
 // thread is stopped so that each test decides when a remix happens (runPass).
 
+#include "KestrixSkinData.h"
 #include "editor/KestrixDialog.h"
 
 #include "engine/context/AppContext.h"
@@ -10,6 +11,11 @@
 #include "engine/mix/IRMixThread.h"
 #include "engine/processor/Kestrix4AudioProcessor.h"
 #include "engine/session/SessionModel.h"
+#include "engine/settings/GlobalSettings.h"
+#include "device/link/MidiProcessing.h"
+#include "skin/core/SkinManager.h"
+#include "skin/lookandfeel/KXLookAndFeel.h"
+#include "tests/device/emulator/FakeMidiBackend.h"
 #include "tests/dynamic_cabinets/ManagerFixture.h"
 #include "tests/engine/mix/MixTestSignals.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -99,5 +105,28 @@ struct EditorFixture
     AppContext& context = *dialog.getAppContext();
     SessionModel& session = *context.sessionModel;
     IRMixThread& mixThread = dialog.getMixThread();
+};
+
+/** The standalone editor's context with serial ports on (such as the emulator program's, which
+    must be listed before this is made) and the built-in skin as the default look. */
+struct SerialEditorContext
+{
+    SerialEditorContext()
+    {
+        loadSkinFromArchiveData (*context.skinManager, KestrixSkinData::KestrixSkin_zip,
+                                 (size_t) KestrixSkinData::KestrixSkin_zipSize, KestrixDialog::skinEngineVersion);
+        context.lookAndFeel->applySkin (context.skinManager.get());
+        juce::LookAndFeel::setDefaultLookAndFeel (context.lookAndFeel.get());
+        context.settings->GETTING_STARTED = false;
+    }
+    ~SerialEditorContext() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+
+    FakeMidiBackend backend;
+    MidiProcessing transport { backend };
+    struct PortsOn
+    {
+        explicit PortsOn (MidiProcessing& t) { t.enableSerialPorts(); t.refreshPortLists (true); }
+    } portsOn { transport };
+    AppContext context { true, &transport };
 };
 } // namespace kx::test

@@ -49,16 +49,9 @@ TEST (EditorSavingScreenshot, SaveToHardwareShowsTheTransferAndItsBar)
     EmulatorProcess trel3 (portName, { "--model", "17", "--delay", "50", "--dump", dumpFile.getFile().getFullPathName() });
     ASSERT_TRUE (trel3.isValid());
 
-    FakeMidiBackend backend;
-    MidiProcessing transport (backend);
-    transport.enableSerialPorts();
-    transport.refreshPortLists (true);
-    AppContext context (true, &transport);
-    loadSkinFromArchiveData (*context.skinManager, KestrixSkinData::KestrixSkin_zip,
-                             (size_t) KestrixSkinData::KestrixSkin_zipSize, KestrixDialog::skinEngineVersion);
-    context.lookAndFeel->applySkin (context.skinManager.get());
-    juce::LookAndFeel::setDefaultLookAndFeel (context.lookAndFeel.get());
-    context.settings->GETTING_STARTED = false;
+    SerialEditorContext editor;
+    auto& transport = editor.transport;
+    auto& context = editor.context;
 
     {
         SavingShotWindow window;
@@ -93,7 +86,6 @@ TEST (EditorSavingScreenshot, SaveToHardwareShowsTheTransferAndItsBar)
         window.clearContentComponent();
         window.removeFromDesktop();
     }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 } // namespace
 } // namespace kx::test

@@ -2,7 +2,6 @@
 // its own, so these tests also run under ThreadSanitizer.
 #include "KestrixSkinData.h"
 #include "device/gen3/Gen3Codec.h"
-#include "device/link/MidiProcessing.h"
 #include "editor/KestrixDialog.h"
 #include "editor/PanelAudition.h"
 #include "editor/PickerWindowV2.h"
@@ -10,9 +9,8 @@
 #include "skin/core/SkinManager.h"
 #include "skin/lists/BvsScrollableListCtrl.h"
 #include "skin/lists/ScrollableListCell.h"
-#include "skin/lookandfeel/KXLookAndFeel.h"
 #include "tests/device/emulator/EmulatorProcess.h"
-#include "tests/device/emulator/FakeMidiBackend.h"
+#include "tests/editor/EditorRuntimeSupport.h"
 #include "tests/device/gen3/Gen3LinkFixture.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -154,16 +152,8 @@ TEST (PanelAuditionThreads, TheEditorShowsTheDevicePresetAndSetsItUpOverASerialP
                                               "--request-log", log.getFullPathName() });
     ASSERT_TRUE (device.isValid());
 
-    test::FakeMidiBackend backend;
-    MidiProcessing transport (backend);
-    transport.enableSerialPorts();
-    transport.refreshPortLists (true);
-    AppContext context (true, &transport);
-    loadSkinFromArchiveData (*context.skinManager, KestrixSkinData::KestrixSkin_zip,
-                             (size_t) KestrixSkinData::KestrixSkin_zipSize, KestrixDialog::skinEngineVersion);
-    context.lookAndFeel->applySkin (context.skinManager.get());
-    juce::LookAndFeel::setDefaultLookAndFeel (context.lookAndFeel.get());
-    context.settings->GETTING_STARTED = false;
+    test::SerialEditorContext editor;
+    auto& context = editor.context;
 
     {
         AuditionEndToEndWindow window;
@@ -218,7 +208,6 @@ TEST (PanelAuditionThreads, TheEditorShowsTheDevicePresetAndSetsItUpOverASerialP
         window.clearContentComponent();
         window.removeFromDesktop();
     }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 TEST (PanelAuditionThreads, ThePolledPresetSceneAndBlocksOfAModel18AreShown)
