@@ -361,6 +361,7 @@ private:
     void refreshButtonStates (int usableSlots, AuditionState audition);
     void followTransferState();
     void carryOutPauseToggle();
+    bool isCommunicationPaused() const;
 
     // Device connection
     void startDeviceTask (int task);
@@ -400,6 +401,9 @@ private:
     {
         bool userCabsRead = false, presetNamesWanted = false;
         bool forceEqRefresh = true, sysexTransferActive = false, pauseToggleRequested = false;
+        // The transport reports a pause only for a serial port, which it gives up; MIDI ports
+        // stay open, so the pause the user asked for is remembered here.
+        bool pausedByUser = false;
         bool saveToHwPending = false, slotPacksPending = false;
         // Written by the Voxset manager's thread: 0 idle, 1 running, 2 finished, not handled.
         std::atomic<int> fluxaScanState { 0 }, fluxaReadState { 0 };

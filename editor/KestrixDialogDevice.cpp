@@ -161,7 +161,7 @@ void KestrixDialog::pollDeviceConnection()
     if (transport == nullptr || selectedDevice == nullptr)
         return;
 
-    const bool paused = transport->isPaused();
+    const bool paused = isCommunicationPaused();
     const bool linkUp = transport->isRunning()
                         && (transport->isInputOpen() || ! selectedDevice->needsInput())
                         && (transport->isOutputOpen() || ! selectedDevice->needsOutput());

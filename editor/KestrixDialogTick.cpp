@@ -115,6 +115,7 @@ void KestrixDialog::tick()
         if (paused && pauseOverlay != nullptr && pauseOverlay->isVisible())
         {
             appContext->midiProcessing->setPaused (false);
+            tickState.pausedByUser = false;
             paused = false;
             pauseOverlay->setOverlayVisible (false);
         }
@@ -257,8 +258,7 @@ void KestrixDialog::showNewTraces()
 
 int KestrixDialog::refreshSessionControls (bool& paused)
 {
-    if (auto* transport = appContext->midiProcessing)
-        paused = transport->isPaused();
+    paused = isCommunicationPaused();
 
     auto* session = appContext->sessionModel.get();
     if (session == nullptr)
@@ -385,12 +385,19 @@ void KestrixDialog::carryOutPauseToggle()
     auto* transport = appContext->midiProcessing;
     if (transport == nullptr)
         return;
-    const bool pause = ! transport->isPaused();
+    const bool pause = ! isCommunicationPaused();
     if (! suspendDeviceLink (pause))
         return;
     transport->setPaused (pause);
+    tickState.pausedByUser = pause;
     if (pauseOverlay != nullptr)
         pauseOverlay->setOverlayVisible (pause);
+}
+
+bool KestrixDialog::isCommunicationPaused() const
+{
+    auto* transport = appContext->midiProcessing;
+    return tickState.pausedByUser || (transport != nullptr && transport->isPaused());
 }
 
 //==============================================================================

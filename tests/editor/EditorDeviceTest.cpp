@@ -319,6 +319,32 @@ TEST (EditorDeviceThreads, PauseIsRefusedOverAPanelAndWaitsForTheNameThread)
     EXPECT_FALSE (f.dialog->isDeviceThreadRunning());
 }
 
+// MIDI ports stay open through a pause, so only the dialog knows the user paused: while paused
+// the device lock stays with whoever took it, and a second press resumes and claims it again.
+TEST (EditorDeviceThreads, APauseOnMidiPortsHoldsUntilTheSecondPress)
+{
+    DeviceFixture f;
+    ASSERT_TRUE (f.connectAndReadNames());
+    ASSERT_TRUE (f.tickUntil ([&] { return ! f.dialog->isDeviceThreadRunning(); }));
+    DeviceInUseLock other;
+    ASSERT_FALSE (acquireDeviceLock (other, trel3, f.portName, f.portName, false));
+
+    f.context.commandTarget->invokeCommand (48);
+    f.dialog->tick();
+    ASSERT_TRUE (acquireDeviceLock (other, trel3, f.portName, f.portName, false));
+    releaseDeviceLock (other);
+    for (int i = 0; i < 5; ++i)
+        f.dialog->tick();
+    EXPECT_TRUE (acquireDeviceLock (other, trel3, f.portName, f.portName, false)) << "the lock was taken back while paused";
+    releaseDeviceLock (other);
+
+    f.context.commandTarget->invokeCommand (48);
+    f.dialog->tick();
+    EXPECT_FALSE (acquireDeviceLock (other, trel3, f.portName, f.portName, false)) << "the second press did not resume";
+    EXPECT_TRUE (f.dialog->isDeviceIdentified());
+    EXPECT_TRUE (f.prompts.alerts.empty());
+}
+
 // A lost port resets what was learnt from the device at once; the ports are tried again by
 // name at most once a second, and after they reopen the device is identified and read again.
 TEST (EditorDeviceThreads, AnUnpluggedDeviceIsForgottenAndReadAgainAfterItsReturn)
