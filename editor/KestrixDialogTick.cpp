@@ -358,10 +358,20 @@ void KestrixDialog::followTransferState()
     if (tickState.sysexTransferActive && progressBar != nullptr)
         progressBar->progress = transfer.getProgress();
 
-    // The reset above returns the transfer to idle, so this shows once per failed transfer.
-    if (state == SysExMultiMsgTimer::noAcknowledgement)
+    // The reset above returns the transfer to idle, so each failure shows once.
+    const bool failed = state == SysExMultiMsgTimer::noAcknowledgement || state == SysExMultiMsgTimer::outputClosed
+                        || state == SysExMultiMsgTimer::rejected;
+    if (! failed)
+        return;
+    if (state == SysExMultiMsgTimer::rejected)
+        PromptService::get().showAlert (PromptService::Icon::warning, "Kestrix 4",
+                                        "The device did not accept the IR (error code " + juce::String ((int) transfer.getErrorCode())
+                                            + ").\nThe User Cab was not saved.");
+    else
         PromptService::get().showAlert (PromptService::Icon::info, "Kestrix 4",
                                         "No response received.\nPlease ensure the device is connected and powered on, then try again.");
+    // The cabinet list took the new name when the save began; read back what the device holds.
+    tickState.userCabsRead = false;
 }
 
 void KestrixDialog::carryOutPauseToggle()

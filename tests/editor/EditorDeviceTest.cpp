@@ -249,25 +249,48 @@ TEST (EditorDeviceThreads, SavingToADeviceSlotSendsTheDumpAndRenamesTheSlot)
 // lost port also resets the device state meanwhile): either transfer ends with one alert.
 TEST (EditorDeviceThreads, ATransferWhoseDeviceStopsAnsweringOrIsLostEndsWithOneAlert)
 {
-    DeviceEmulator::Faults silentFrame, lostPort;
-    silentFrame.noAckFrame = 2;
-    lostPort.vanishFrame = 3;
-    for (const auto& faults : { silentFrame, lostPort })
+    const juce::String noResponse ("No response received.\nPlease ensure the device is connected and powered on, then try again.");
+    struct Case
     {
-        SCOPED_TRACE (faults.vanishFrame >= 0 ? "lost" : "silent");
-        DeviceFixture f (faults);
+        const char* name;
+        DeviceEmulator::Faults faults;
+        juce::String alert;
+    };
+    Case silentFrame { "silent", {}, noResponse }, lostPort { "lost", {}, noResponse },
+        refusedFrame { "refused", {}, "The device did not accept the IR (error code 5).\nThe User Cab was not saved." };
+    silentFrame.faults.noAckFrame = 2;
+    lostPort.faults.vanishFrame = 3;
+    refusedFrame.faults.nakFrame = 2;
+    for (const auto& c : { silentFrame, lostPort, refusedFrame })
+    {
+        SCOPED_TRACE (c.name);
+        DeviceFixture f (c.faults);
         ASSERT_TRUE (f.connectAndReadNames());
+        const auto slotOf = [&f] (int id) -> DeviceCabList::Item* {
+            for (auto& item : f.dialog->getDeviceCabList().items)
+                if (item->id == id)
+                    return item.get();
+            return nullptr;
+        };
+        const int target = (2 << 16) | 0;
+        ASSERT_NE (slotOf (target), nullptr);
+        const auto nameBefore = slotOf (target)->name;
         f.setIrName ("New Mix");
-        f.dialog->applyPickerResult (2, (2 << 16) | 0);
+        f.dialog->applyPickerResult (2, target);
         ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->getStatusText() == "Transferring sysex..."; }));
         ASSERT_TRUE (f.tickUntil ([&] { return ! f.prompts.alerts.empty(); }, 20000));
         for (int i = 0; i < 5; ++i)
             f.dialog->tick();
         ASSERT_EQ (f.prompts.alerts.size(), 1u);
-        EXPECT_EQ (f.prompts.alerts[0].message,
-                   "No response received.\nPlease ensure the device is connected and powered on, then try again.");
+        EXPECT_EQ (f.prompts.alerts[0].message, c.alert);
         EXPECT_NE (f.dialog->getStatusText(), "Transferring sysex...");
         EXPECT_FALSE (f.emulator.getDump().complete);
+        if (c.faults.vanishFrame < 0)
+        {
+            // The list showed the new name from the start of the save; the device's own returns.
+            EXPECT_TRUE (f.tickUntil ([&] { return ! f.dialog->isDeviceThreadRunning() && slotOf (target) != nullptr
+                                                   && slotOf (target)->name == nameBefore; }));
+        }
     }
 }
 
