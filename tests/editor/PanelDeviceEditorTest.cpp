@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <set>
 
@@ -187,7 +188,12 @@ TEST (PanelDeviceEditorThreads, OnlyANewBlockValueRereadsTheBlocks)
     ASSERT_TRUE (f.settle());
     EXPECT_EQ (f.requests (gen3::blockState).size(), 2u);
     EXPECT_EQ (f.requests (gen3::paramLabel).size(), 16u); // mute and number of eight slots
-    EXPECT_EQ (f.requests (gen3::paramValue).size(), 8u + 1u); // the banks, and the system value
+    // The banks of eight slots, read once; the system value (block 1) is polled, as often as a
+    // slow machine lets the time pass.
+    const auto values = f.requests (gen3::paramValue);
+    const auto systemReads = std::count_if (values.begin(), values.end(), [] (const auto& r) { return r.fieldA == 1; });
+    EXPECT_EQ (values.size() - (size_t) systemReads, 8u);
+    EXPECT_GE (systemReads, 1);
     EXPECT_GT (f.requests (gen3::blockValueCommand (16)).size(), 2u);
 
     f.clearRequests();
