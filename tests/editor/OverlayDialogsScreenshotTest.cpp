@@ -1,6 +1,6 @@
 // The picker, the audition panel and the "Rename IR" window in the real editor, on desktop
 // windows under the virtual display. Saves artifacts/picker.png, audition-panel.png and
-// rename-dialog.png in the build folder, captured from the screen.
+// rename-dialog.png in the build folder, as the windows paint themselves on screen.
 #include "KestrixSkinData.h"
 #include "editor/KestrixDialog.h"
 #include "editor/PanelAudition.h"
