@@ -13,6 +13,7 @@
 #include "skin/core/SkinManager.h"
 #include "skin/lookandfeel/KXLookAndFeel.h"
 #include "tests/device/gen3/Gen3LinkFixture.h"
+#include "tests/device/models/DeviceRecords.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempHome.h"
@@ -141,12 +142,7 @@ TEST (OverlayDialogsScreenshot, PickerAuditionPanelAndRenameWindowInTheEditor)
         picker->close();
 
         // The audition panel on the hardware page, talking to the emulated model 18.
-        DeviceVersionInfo version;
-        version.model = 18;
-        version.major = 5;
-        DeviceStatusInfo status;
-        status.status5 = 512;
-        audition->showPanel (version, status, picker);
+        audition->showPanel (versionOf (18, 5), statusOf (0, 512), picker);
         // The panel polls on the editor's ticks; it is ticked here as well, so the picture does
         // not depend on which ticks the editor runs.
         EXPECT_TRUE (pumpUntil ([&] { audition->refresh(); return audition->isSecondBlockPresent(); }, 10000));
