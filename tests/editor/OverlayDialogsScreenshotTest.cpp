@@ -145,13 +145,13 @@ TEST (OverlayDialogsScreenshot, PickerAuditionPanelAndRenameWindowInTheEditor)
         audition->showPanel (versionOf (18, 5), statusOf (0, 512), picker);
         // The panel polls on the editor's ticks; it is ticked here as well, so the picture does
         // not depend on which ticks the editor runs.
-        EXPECT_TRUE (pumpUntil ([&] { audition->refresh(); return audition->isSecondBlockPresent(); }, 10000));
+        EXPECT_TRUE (pumpUntil ([&] { audition->refresh(); return audition->isSecondBlockPresent(); }, 30000));
         EXPECT_TRUE (pumpUntil ([&]
         {
             audition->refresh();
             auto* label = dynamic_cast<juce::Label*> (audition->getPageControl (true, "label2Preset"));
             return label != nullptr && label->getText() == "001: Clean Room";
-        }, 10000));
+        }, 30000));
         expectWindowShot (window, "audition-panel.png", KestrixDialog::designWidth);
         audition->hidePanel (false);
 

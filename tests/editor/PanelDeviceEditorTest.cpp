@@ -423,7 +423,7 @@ TEST (PanelDeviceEditorScreenshot, ThePanelOverTheEditorWithTheEmulatedDevice)
         {
             panel->refresh();
             return panel->isPresetInfoValid() && panel->getNameCursor (0) < 0 && panel->getNameCursor (1) < 0;
-        }, 10000));
+        }, 30000)); // generous: screenshot tests run side by side
         test::expectWindowShot (window, "device-editor.png", KestrixDialog::designWidth);
 
         // Escape closes it and the editor returns to its main view.
