@@ -119,7 +119,40 @@ struct SerialEditorContext
         juce::LookAndFeel::setDefaultLookAndFeel (context.lookAndFeel.get());
         context.settings->GETTING_STARTED = false;
     }
-    ~SerialEditorContext() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+    ~SerialEditorContext()
+    {
+        window.reset();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    /** The editor on the desktop in a window of its own, its title bar drawn by the framework.
+        Closing it lets go of the device first. */
+    struct EditorWindow : juce::DocumentWindow
+    {
+        explicit EditorWindow (AppContext& context)
+            : juce::DocumentWindow ("Kestrix 4", juce::Colour (0xFF15181C), 0, false), dialog (context)
+        {
+            setContentNonOwned (&dialog, true);
+            addToDesktop (getDesktopWindowStyleFlags());
+            setVisible (true);
+        }
+        ~EditorWindow() override
+        {
+            dialog.connectToDevice (254);
+            clearContentComponent();
+            removeFromDesktop();
+        }
+        void closeButtonPressed() override {}
+
+        KestrixDialog dialog;
+    };
+
+    /** Opens the editor's window, which stays until this context goes. */
+    EditorWindow& openWindow()
+    {
+        window = std::make_unique<EditorWindow> (context);
+        return *window;
+    }
 
     FakeMidiBackend backend;
     MidiProcessing transport { backend };
@@ -128,5 +161,6 @@ struct SerialEditorContext
         explicit PortsOn (MidiProcessing& t) { t.enableSerialPorts(); t.refreshPortLists (true); }
     } portsOn { transport };
     AppContext context { true, &transport };
+    std::unique_ptr<EditorWindow> window;
 };
 } // namespace kx::test

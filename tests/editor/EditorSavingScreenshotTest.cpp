@@ -24,17 +24,6 @@ namespace kx::test
 {
 namespace
 {
-/** The editor's own window: its title bar drawn by the framework, the dialog as content. */
-struct SavingShotWindow : juce::DocumentWindow
-{
-    SavingShotWindow() : juce::DocumentWindow ("Kestrix 4", juce::Colour (0xFF15181C), 0, false)
-    {
-        setUsingNativeTitleBar (false);
-        setTitleBarHeight (26);
-    }
-    void closeButtonPressed() override {}
-};
-
 TEST (EditorSavingScreenshot, SaveToHardwareShowsTheTransferAndItsBar)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
@@ -52,40 +41,30 @@ TEST (EditorSavingScreenshot, SaveToHardwareShowsTheTransferAndItsBar)
     SerialEditorContext editor;
     auto& transport = editor.transport;
     auto& context = editor.context;
+    auto& window = editor.openWindow();
+    auto& dialog = window.dialog;
 
-    {
-        SavingShotWindow window;
-        KestrixDialog dialog (context);
-        window.setContentNonOwned (&dialog, true);
-        window.addToDesktop (window.getDesktopWindowStyleFlags());
-        window.setVisible (true);
+    loadImpulse (*context.sessionModel);
+    context.sessionModel->setIRName ("Tight 4x12 Mix");
 
-        loadImpulse (*context.sessionModel);
-        context.sessionModel->setIRName ("Tight 4x12 Mix");
+    dialog.connectToDevice (17);
+    ASSERT_TRUE (pumpUntil ([&] { return ! dialog.getDeviceCabList().items.empty() && ! dialog.isDeviceThreadRunning(); },
+                            60000));
+    ASSERT_TRUE (pumpUntil ([&] { return dialog.getIrName() == "Tight 4x12 Mix"; }, 5000));
 
-        dialog.connectToDevice (17);
-        ASSERT_TRUE (pumpUntil ([&] { return ! dialog.getDeviceCabList().items.empty() && ! dialog.isDeviceThreadRunning(); },
-                                60000));
-        ASSERT_TRUE (pumpUntil ([&] { return dialog.getIrName() == "Tight 4x12 Mix"; }, 5000));
+    // Into the first user slot; every frame is acknowledged 50 ms late, so the bar moves
+    // for a while.
+    dialog.applyPickerResult (2, (2 << 16) | 0);
+    auto& transfer = transport.getMultiMsgSender();
+    ASSERT_TRUE (pumpUntil ([&] { return transfer.getProgress() >= 0.35; }, 30000));
+    EXPECT_EQ (dialog.getStatusText(), "Transferring sysex...");
+    EXPECT_EQ (transfer.getState(), SysExMultiMsgTimer::running);
+    expectWindowShot (window, "editor-saving.png", window.getWidth());
 
-        // Into the first user slot; every frame is acknowledged 50 ms late, so the bar moves
-        // for a while.
-        dialog.applyPickerResult (2, (2 << 16) | 0);
-        auto& transfer = transport.getMultiMsgSender();
-        ASSERT_TRUE (pumpUntil ([&] { return transfer.getProgress() >= 0.35; }, 30000));
-        EXPECT_EQ (dialog.getStatusText(), "Transferring sysex...");
-        EXPECT_EQ (transfer.getState(), SysExMultiMsgTimer::running);
-        expectWindowShot (window, "editor-saving.png", window.getWidth());
-
-        EXPECT_TRUE (pumpUntil ([&] { return dialog.getStatusText() != "Transferring sysex..."; }, 60000));
-        EXPECT_EQ (transfer.getState(), SysExMultiMsgTimer::idle);
-        EXPECT_TRUE (pumpUntil ([&] { return dumpFile.getFile().getSize() > 0; }, 5000)); // the whole dump arrived
-        EXPECT_TRUE (prompts.alerts.empty());
-
-        dialog.connectToDevice (254);
-        window.clearContentComponent();
-        window.removeFromDesktop();
-    }
+    EXPECT_TRUE (pumpUntil ([&] { return dialog.getStatusText() != "Transferring sysex..."; }, 60000));
+    EXPECT_EQ (transfer.getState(), SysExMultiMsgTimer::idle);
+    EXPECT_TRUE (pumpUntil ([&] { return dumpFile.getFile().getSize() > 0; }, 5000)); // the whole dump arrived
+    EXPECT_TRUE (prompts.alerts.empty());
 }
 } // namespace
 } // namespace kx::test

@@ -1,6 +1,6 @@
 // The picker, the audition panel and the "Rename IR" window in the real editor, on desktop
 // windows under the virtual display. Saves artifacts/picker.png, audition-panel.png and
-// rename-dialog.png in the build folder, captured from the screen.
+// rename-dialog.png in the build folder, as the windows paint themselves on screen.
 #include "KestrixSkinData.h"
 #include "editor/KestrixDialog.h"
 #include "editor/PanelAudition.h"
@@ -13,6 +13,7 @@
 #include "skin/core/SkinManager.h"
 #include "skin/lookandfeel/KXLookAndFeel.h"
 #include "tests/device/gen3/Gen3LinkFixture.h"
+#include "tests/device/models/DeviceRecords.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempHome.h"
@@ -141,21 +142,16 @@ TEST (OverlayDialogsScreenshot, PickerAuditionPanelAndRenameWindowInTheEditor)
         picker->close();
 
         // The audition panel on the hardware page, talking to the emulated model 18.
-        DeviceVersionInfo version;
-        version.model = 18;
-        version.major = 5;
-        DeviceStatusInfo status;
-        status.status5 = 512;
-        audition->showPanel (version, status, picker);
+        audition->showPanel (versionOf (18, 5), statusOf (0, 512), picker);
         // The panel polls on the editor's ticks; it is ticked here as well, so the picture does
         // not depend on which ticks the editor runs.
-        EXPECT_TRUE (pumpUntil ([&] { audition->refresh(); return audition->isSecondBlockPresent(); }, 10000));
+        EXPECT_TRUE (pumpUntil ([&] { audition->refresh(); return audition->isSecondBlockPresent(); }, 30000));
         EXPECT_TRUE (pumpUntil ([&]
         {
             audition->refresh();
             auto* label = dynamic_cast<juce::Label*> (audition->getPageControl (true, "label2Preset"));
             return label != nullptr && label->getText() == "001: Clean Room";
-        }, 10000));
+        }, 30000));
         expectWindowShot (window, "audition-panel.png", KestrixDialog::designWidth);
         audition->hidePanel (false);
 

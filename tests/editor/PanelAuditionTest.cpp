@@ -12,6 +12,7 @@
 #include "tests/device/emulator/EmulatorProcess.h"
 #include "tests/editor/EditorRuntimeSupport.h"
 #include "tests/device/gen3/Gen3LinkFixture.h"
+#include "tests/device/models/DeviceRecords.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempHome.h"
@@ -27,21 +28,6 @@ namespace
 {
 using Piece = PanelAudition::TextPiece;
 const juce::Colour black (0xff000000), grey (0xffcecece), green (0xff00705a), red (0xffff0000);
-
-DeviceVersionInfo versionOf (juce::uint8 model, int major = 0)
-{
-    DeviceVersionInfo v;
-    v.model = model;
-    v.major = major;
-    return v;
-}
-
-DeviceStatusInfo presetCount (int count)
-{
-    DeviceStatusInfo s;
-    s.status5 = (juce::uint16) count;
-    return s;
-}
 
 /** A panel with the built-in skin; with a model, talking to an in-process emulator of it. */
 struct AuditionFixture
@@ -125,12 +111,6 @@ int loggedLineCount (const juce::File& log)
     lines.removeEmptyStrings();
     return lines.size();
 }
-
-struct AuditionEndToEndWindow : juce::DocumentWindow
-{
-    AuditionEndToEndWindow() : juce::DocumentWindow ("Kestrix 4", juce::Colour (0xFF15181C), 0, false) {}
-    void closeButtonPressed() override {}
-};
 } // namespace
 
 // The real editor connected over a serial port to the emulator program (on a pseudo-terminal)
@@ -153,61 +133,49 @@ TEST (PanelAuditionThreads, TheEditorShowsTheDevicePresetAndSetsItUpOverASerialP
     ASSERT_TRUE (device.isValid());
 
     test::SerialEditorContext editor;
-    auto& context = editor.context;
+    auto& dialog = editor.openWindow().dialog;
 
+    dialog.connectToDevice (18);
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! dialog.getDeviceCabList().items.empty() && ! dialog.isDeviceThreadRunning(); },
+                                  60000));
+
+    dialog.toggleAuditionPanel();
+    PanelAudition* panel = nullptr;
+    for (auto* child : dialog.getChildren())
+        if (auto* p = dynamic_cast<PanelAudition*> (child))
+            panel = p;
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (panel->isVisible());
+    EXPECT_EQ (dialog.getShownPanelId(), KestrixDialog::auditionSetupPanel);
+
+    // Only the editor's own ticks poll the device from here on.
+    const auto label = [&] (const juce::String& name)
     {
-        AuditionEndToEndWindow window;
-        KestrixDialog dialog (context);
-        window.setContentNonOwned (&dialog, true);
-        window.addToDesktop (window.getDesktopWindowStyleFlags());
-        window.setVisible (true);
+        auto* l = dynamic_cast<juce::Label*> (panel->getPageControl (true, name));
+        return l != nullptr ? l->getText() : juce::String ("<none>");
+    };
+    ASSERT_TRUE (test::pumpUntil ([&] { return label ("label2Preset") == "000: Clean Room"; }, 10000)) << label ("label2Preset");
+    EXPECT_EQ (label ("label2Scene"), "S1: Verse");
+    ASSERT_TRUE (test::pumpUntil ([&] { return panel->isFirstBlockPresent(); }, 10000));
+    EXPECT_FALSE (panel->isSecondBlockPresent());
+    EXPECT_EQ (colours (panel->getWizardText (PanelAudition::softwareText)),
+               (std::vector<juce::uint32> { black.getARGB(), grey.getARGB(), grey.getARGB(), green.getARGB() }));
 
-        dialog.connectToDevice (18);
-        ASSERT_TRUE (test::pumpUntil ([&] { return ! dialog.getDeviceCabList().items.empty() && ! dialog.isDeviceThreadRunning(); },
-                                      60000));
-
-        dialog.toggleAuditionPanel();
-        PanelAudition* panel = nullptr;
-        for (auto* child : dialog.getChildren())
-            if (auto* p = dynamic_cast<PanelAudition*> (child))
-                panel = p;
-        ASSERT_NE (panel, nullptr);
-        ASSERT_TRUE (panel->isVisible());
-        EXPECT_EQ (dialog.getShownPanelId(), KestrixDialog::auditionSetupPanel);
-
-        // Only the editor's own ticks poll the device from here on.
-        const auto label = [&] (const juce::String& name)
-        {
-            auto* l = dynamic_cast<juce::Label*> (panel->getPageControl (true, name));
-            return l != nullptr ? l->getText() : juce::String ("<none>");
-        };
-        ASSERT_TRUE (test::pumpUntil ([&] { return label ("label2Preset") == "000: Clean Room"; }, 10000)) << label ("label2Preset");
-        EXPECT_EQ (label ("label2Scene"), "S1: Verse");
-        ASSERT_TRUE (test::pumpUntil ([&] { return panel->isFirstBlockPresent(); }, 10000));
-        EXPECT_FALSE (panel->isSecondBlockPresent());
-        EXPECT_EQ (colours (panel->getWizardText (PanelAudition::softwareText)),
-                   (std::vector<juce::uint32> { black.getARGB(), grey.getARGB(), grey.getARGB(), green.getARGB() }));
-
-        // "DO IT!" on the hardware page: the writes reach the device, none for the absent block.
-        // The emulator reports firmware 2, older than the cab-mode parameter (62, 31).
-        auto* doIt = dynamic_cast<juce::Button*> (panel->getPageControl (true, "btnDoIt"));
-        ASSERT_NE (doIt, nullptr);
-        EXPECT_EQ (doIt->getButtonText(), "DO IT!");
-        ASSERT_TRUE (doIt->isEnabled());
-        const int before = loggedLineCount (log);
-        doIt->triggerClick();
-        const std::vector<std::tuple<int, int, float>> expected = { { 62, 32, 0.0f }, { 62, 24, 0.0f }, { 62, 25, 1.0f },
-                                                                    { 62, 26, 1.0f }, { 62, 27, 1.0f }, { 62, 0, 4.0f },
-                                                                    { 62, 4, 0.0f } };
-        ASSERT_TRUE (test::pumpUntil ([&] { return loggedWrites (log, before).size() >= expected.size()
-                                                   && panel->getComm()->getNumPending() == 0; }, 10000));
-        EXPECT_EQ (loggedWrites (log, before), expected);
-        EXPECT_TRUE (prompts.alerts.empty());
-
-        dialog.connectToDevice (254);
-        window.clearContentComponent();
-        window.removeFromDesktop();
-    }
+    // "DO IT!" on the hardware page: the writes reach the device, none for the absent block.
+    // The emulator reports firmware 2, older than the cab-mode parameter (62, 31).
+    auto* doIt = dynamic_cast<juce::Button*> (panel->getPageControl (true, "btnDoIt"));
+    ASSERT_NE (doIt, nullptr);
+    EXPECT_EQ (doIt->getButtonText(), "DO IT!");
+    ASSERT_TRUE (doIt->isEnabled());
+    const int before = loggedLineCount (log);
+    doIt->triggerClick();
+    const std::vector<std::tuple<int, int, float>> expected = { { 62, 32, 0.0f }, { 62, 24, 0.0f }, { 62, 25, 1.0f },
+                                                                { 62, 26, 1.0f }, { 62, 27, 1.0f }, { 62, 0, 4.0f },
+                                                                { 62, 4, 0.0f } };
+    ASSERT_TRUE (test::pumpUntil ([&] { return loggedWrites (log, before).size() >= expected.size()
+                                               && panel->getComm()->getNumPending() == 0; }, 10000));
+    EXPECT_EQ (loggedWrites (log, before), expected);
+    EXPECT_TRUE (prompts.alerts.empty());
 }
 
 TEST (PanelAuditionThreads, ThePolledPresetSceneAndBlocksOfAModel18AreShown)
@@ -223,7 +191,7 @@ TEST (PanelAuditionThreads, ThePolledPresetSceneAndBlocksOfAModel18AreShown)
         s.blocks[62] = { 1, 2, 0, 0 };
         s.blocks[63] = { 0, 0, 0, 0 };
     });
-    f.panel->showPanel (versionOf (18, 5), presetCount (999), f.picker.get());
+    f.panel->showPanel (test::versionOf (18, 5), test::statusOf (0, 999), f.picker.get());
     EXPECT_TRUE (f.panel->getPageControl (true, "MODE_HW_MANUAL")->isVisible());
     EXPECT_FALSE (f.panel->getPageControl (true, "label2Important")->isVisible());
 
@@ -254,7 +222,7 @@ TEST (PanelAuditionThreads, ThePolledPresetSceneAndBlocksOfAModel18AreShown)
     EXPECT_EQ (f.emulator().getGen3().blocks[63].bypassed, 0);
 
     // Four digits once the device holds more than 999 presets.
-    f.panel->deviceChanged (versionOf (18, 5), presetCount (1000));
+    f.panel->deviceChanged (test::versionOf (18, 5), test::statusOf (0, 1000));
     ASSERT_TRUE (f.tickUntil ([&] { return f.labelText (true, "label2Preset") == "0001: Clean Room"; }));
 }
 
@@ -283,7 +251,7 @@ TEST (PanelAuditionThreads, TheHardwareSetUpFollowsTheModelFirmwareAndSecondBloc
             s.blocks[62] = { 1, 3, 0, 0 };
             s.blocks[63] = { c.secondBlock ? 1 : 0, 0, 0, 0 };
         });
-        f.panel->showPanel (versionOf (c.model, c.firmware), presetCount (100), f.picker.get());
+        f.panel->showPanel (test::versionOf (c.model, c.firmware), test::statusOf (0, 100), f.picker.get());
         ASSERT_TRUE (f.tickUntil ([&] { return f.panel->isFirstBlockPresent() && f.panel->isSecondBlockPresent() == c.secondBlock; }));
 
         f.panel->applySetup();
@@ -307,7 +275,7 @@ TEST (PanelAuditionThreads, TheSoftwareSetUpWaitsForTheBlockStateAndModel17Names
 {
     AuditionFixture f (17);
     f.emulator().editGen3 ([] (test::Gen3EmulatorState& s) { s.blocks[62] = { 1, 0, 0, 0 }; s.blocks[63] = { 1, 0, 0, 0 }; });
-    f.panel->showPanel (versionOf (17, 7), presetCount (100), f.picker.get());
+    f.panel->showPanel (test::versionOf (17, 7), test::statusOf (0, 100), f.picker.get());
 
     f.panel->applySoftwareSetup(); // before any block-state reply
     EXPECT_EQ (f.panel->getComm()->getNumPending(), 0);
@@ -333,7 +301,7 @@ TEST (PanelAuditionThreads, UnansweredRequestsAreAskedAgainOnlyAfterTheirHold)
     silent.silent = true;
     AuditionFixture f (18, silent);
     MillisecondClock::useManual (100000);
-    f.panel->showPanel (versionOf (18, 5), presetCount (100), f.picker.get());
+    f.panel->showPanel (test::versionOf (18, 5), test::statusOf (0, 100), f.picker.get());
 
     f.panel->refresh(); // system value, preset names and both block states
     EXPECT_EQ (f.panel->getComm()->getNumPending(), 4);
@@ -351,7 +319,7 @@ TEST (PanelAuditionThreads, UnansweredRequestsAreAskedAgainOnlyAfterTheirHold)
 TEST (PanelAuditionThreads, ASceneIndexOutsideTheEightScenesShowsNoPresetOrScene)
 {
     AuditionFixture f (18);
-    f.panel->deviceChanged (versionOf (18), presetCount (500));
+    f.panel->deviceChanged (test::versionOf (18, 0), test::statusOf (0, 500));
     DeviceParamValue system;
     system.replyValue = 1;
     f.panel->systemValueReceived (system);
@@ -371,7 +339,7 @@ TEST (PanelAuditionThreads, ASceneIndexOutsideTheEightScenesShowsNoPresetOrScene
 TEST (PanelAuditionThreads, ThePresetPickerWaitsForNamesAndSelectsTheCommittedPreset)
 {
     AuditionFixture f (18);
-    f.panel->showPanel (versionOf (18, 5), presetCount (100), f.picker.get());
+    f.panel->showPanel (test::versionOf (18, 5), test::statusOf (0, 100), f.picker.get());
 
     f.panel->choosePreset(); // no names yet: they are asked for, the picker waits
     EXPECT_FALSE (f.picker->isVisible());
@@ -390,7 +358,7 @@ TEST (PanelAuditionThreads, ThePresetPickerWaitsForNamesAndSelectsTheCommittedPr
     EXPECT_FALSE (f.picker->isVisible());
 
     // Hiding the panel while the names are awaited cancels the picker's reopening.
-    f.panel->deviceChanged (versionOf (16), presetCount (100)); // another model: the names go
+    f.panel->deviceChanged (test::versionOf (16, 0), test::statusOf (0, 100)); // another model: the names go
     f.panel->choosePreset();
     EXPECT_FALSE (f.picker->isVisible());
     f.panel->hidePanel (false);
@@ -401,22 +369,22 @@ TEST (PanelAuditionThreads, ThePresetPickerWaitsForNamesAndSelectsTheCommittedPr
 TEST (PanelAuditionThreads, DeviceChangesReplaceTheConversationAndGateTheControls)
 {
     AuditionFixture f (16);
-    f.panel->showPanel (versionOf (16), presetCount (100), f.picker.get());
+    f.panel->showPanel (test::versionOf (16, 0), test::statusOf (0, 100), f.picker.get());
     auto* first = f.panel->getComm();
     ASSERT_NE (first, nullptr);
     f.panel->showSceneMenu (f.panel->getPageControl (true, "btnScenes")); // no preset reply yet
     EXPECT_EQ (f.prompts.menusShown, 0);
 
-    f.panel->deviceChanged (versionOf (18), presetCount (100));
+    f.panel->deviceChanged (test::versionOf (18, 0), test::statusOf (0, 100));
     EXPECT_NE (f.panel->getComm(), nullptr);
 
-    f.panel->deviceChanged (versionOf (21), presetCount (100));
+    f.panel->deviceChanged (test::versionOf (21, 0), test::statusOf (0, 100));
     EXPECT_FALSE (f.panel->getControl ("btnModeHW")->isEnabled());
     EXPECT_TRUE (f.panel->getPageControl (false, "MODE_SOFTWARE")->isVisible());
-    f.panel->showPanel (versionOf (21), presetCount (100), f.picker.get()); // audition mode Off
+    f.panel->showPanel (test::versionOf (21, 0), test::statusOf (0, 100), f.picker.get()); // audition mode Off
     EXPECT_TRUE (f.panel->getPageControl (true, "MODE_HW_MANUAL")->isVisible());
 
-    f.panel->deviceChanged (versionOf (PanelAudition::noDevice), {});
+    f.panel->deviceChanged (test::versionOf (PanelAudition::noDevice, 0), {});
     EXPECT_EQ (f.panel->getComm(), nullptr);
     EXPECT_FALSE (f.panel->getPageControl (true, "btnDoIt")->isEnabled());
     EXPECT_TRUE (f.panel->getPageControl (true, "label2Important")->isVisible());

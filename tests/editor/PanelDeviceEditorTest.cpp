@@ -16,6 +16,7 @@
 #include "skin/shapes/BVSLabelComponent.h"
 #include "skin/values/ZentorReadout.h"
 #include "tests/device/gen3/Gen3LinkFixture.h"
+#include "tests/device/models/DeviceRecords.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempHome.h"
@@ -33,20 +34,6 @@ namespace kx
 namespace
 {
 using Request = test::Gen3EmulatorState::Request;
-
-DeviceVersionInfo deviceEditorVersion (juce::uint8 model)
-{
-    DeviceVersionInfo v;
-    v.model = model;
-    return v;
-}
-
-DeviceStatusInfo deviceEditorPresets (int count)
-{
-    DeviceStatusInfo s;
-    s.status5 = (juce::uint16) count;
-    return s;
-}
 
 /** A device whose slot i of block b holds IR number 10 * b + i + 1 of bank 1, muted on slot 0. */
 void fillDeviceEditorEmulator (test::Gen3EmulatorState& s)
@@ -82,7 +69,7 @@ struct DeviceEditorFixture
 
     ~DeviceEditorFixture() { panel.reset(); }
 
-    void show (int presets = 100) { panel->showPanel (deviceEditorVersion (link.emulator().getModel()), deviceEditorPresets (presets), nullptr); }
+    void show (int presets = 100) { panel->showPanel (test::versionOf (link.emulator().getModel(), 0), test::statusOf (0, presets), nullptr); }
 
     bool tickUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
     {
@@ -369,7 +356,7 @@ TEST (PanelDeviceEditorThreads, EscapeHidesThePanelAndCancelsWhatIsQueued)
     loadSkinFromArchiveData (*context.skinManager, KestrixSkinData::KestrixSkin_zip,
                              (size_t) KestrixSkinData::KestrixSkin_zipSize, 4.0);
     PanelDeviceEditor panel (context);
-    panel.showPanel (deviceEditorVersion (16), deviceEditorPresets (100), nullptr);
+    panel.showPanel (test::versionOf (16, 0), test::statusOf (0, 100), nullptr);
     ASSERT_TRUE (panel.isVisible());
     panel.refresh();
     EXPECT_GT (panel.getComm()->getNumPending(), 4); // system value, preset names, the blocks, the parameters
@@ -385,7 +372,7 @@ TEST (PanelDeviceEditorThreads, EscapeHidesThePanelAndCancelsWhatIsQueued)
     EXPECT_EQ (link.emulator().getFramesReceived(), framesSent);
 
     // No device: the conversation ends.
-    panel.showPanel (deviceEditorVersion (254), {}, nullptr);
+    panel.showPanel (test::versionOf (254, 0), {}, nullptr);
     EXPECT_EQ (panel.getComm(), nullptr);
     panel.refresh();
 }
@@ -436,13 +423,13 @@ TEST (PanelDeviceEditorScreenshot, ThePanelOverTheEditorWithTheEmulatedDevice)
                 panel = found;
         ASSERT_NE (panel, nullptr);
 
-        panel->showPanel (deviceEditorVersion (16), deviceEditorPresets (512), nullptr);
+        panel->showPanel (test::versionOf (16, 0), test::statusOf (0, 512), nullptr);
         // The editor ticks the panel too; ticking it here keeps the picture independent of that.
         EXPECT_TRUE (test::pumpUntil ([&]
         {
             panel->refresh();
             return panel->isPresetInfoValid() && panel->getNameCursor (0) < 0 && panel->getNameCursor (1) < 0;
-        }, 10000));
+        }, 30000)); // generous: screenshot tests run side by side
         test::expectWindowShot (window, "device-editor.png", KestrixDialog::designWidth);
 
         // Escape closes it and the editor returns to its main view.

@@ -1,7 +1,7 @@
 // The editor's overlay panels on a desktop window under the virtual display: the frequency view
 // with a Voxset slot chosen, the time view in monochrome with a hovered knob, the welcome card
 // and the "Global Preferences" window. Saves freq-panel.png, time-panel.png, welcome.png and
-// preferences.png into the build's artifacts folder, captured from the screen.
+// preferences.png into the build's artifacts folder, as the windows paint themselves on screen.
 #include "editor/KestrixDialog.h"
 #include "editor/PanelFreqGraph.h"
 #include "editor/PanelTimeGraph.h"
@@ -119,11 +119,7 @@ TEST (PanelsScreenshot, TheFourOverlayViewsOfTheEditor)
             auto* content = dynamic_cast<PreferencesContent*> (preferences->getContentComponent());
             ASSERT_NE (content, nullptr);
             content->showScanReport();
-            juce::String problem;
-            pumpMessages (300);
-            const auto shot = saveWindowShot (*preferences, "preferences.png", problem);
-            EXPECT_EQ (problem, "");
-            EXPECT_TRUE (shot.isValid());
+            expectWindowShot (*preferences, "preferences.png", preferences->getWidth());
             content->buttonClicked (content->getButton ("btnClose"));
             pumpMessages (100);
         }

@@ -1,6 +1,7 @@
 // The four slot strips in the editor, on a desktop window under the virtual display: a WAV
 // dropped on strip 0 is mixed by the editor's mix thread, and a Voxset microphone is chosen in
-// strip 1. Saves artifacts/slot-strips.png in the build folder, captured from the screen.
+// strip 1. Saves artifacts/slot-strips.png in the build folder, as the window paints itself on
+// screen.
 #include "editor/KestrixDialog.h"
 #include "engine/mix/IRMixThread.h"
 #include "skin/buttons/RectTextButton.h"
