@@ -87,6 +87,7 @@ void IrCaptureDialog::chooseUserCabSlot()
     const auto name = editName != nullptr ? editName->getText().trim() : juce::String();
     picker->setNowSaving ("Now Saving: IR Capture: ", name);
     picker->setDescription ("Select a User Cab memory location above and then click the SAVE button");
+    picker->setListLayout (0, 1); // as many rows as fit, whatever grid the audition page left
     picker->show (this, userCabItems, userCabBanks, 0, {});
     pickerWanted = true;
 }
