@@ -88,6 +88,7 @@ void KestrixDialog::showSaveToDevicePicker()
         picker->setNowSaving ("Now Saving: ", getIrName());
         picker->setJumpList ({ { "1", 0 }, { "256", 255 }, { "512", 511 }, { "768", 767 }, { "1024", 1023 } });
         picker->setDescription ("Select a User Cab memory location above and then click the SAVE button");
+        picker->setListLayout (0, 1); // as many rows as fit, whatever grid the audition page left
     }
 
     if (pickerLastIndex == -1 && ! deviceCabList.items.empty())

@@ -50,6 +50,9 @@ public:
         virtual bool captureStatusChanged (const juce::String& text) = 0;
     };
 
+    /** The model that captures (a Zentor III); the panel talks to no other. */
+    static constexpr juce::uint8 flagshipModel = 16;
+
     /** The parameters of block 1 the panel edits, in the order their descriptions are read. */
     static constexpr int methodParameter = 38, typeParameter = 37, processingParameter = 127,
                          deconvolutionParameter = 129, delayParameter = 128;

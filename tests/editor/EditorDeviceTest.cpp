@@ -5,6 +5,7 @@
 #include "device/link/DeviceInUseLock.h"
 #include "device/link/MidiProcessing.h"
 #include "device/link/SysExMultiMsgTimer.h"
+#include "editor/PanelAudition.h"
 #include "editor/PickerWindowV2.h"
 #include "editor/TextEditorEx.h"
 #include "engine/MillisecondClock.h"
@@ -16,6 +17,7 @@
 #include "skin/lists/BvsScrollableListCtrl.h"
 #include "tests/device/emulator/EmulatedMidiDevice.h"
 #include "tests/editor/EditorRuntimeSupport.h"
+#include "tests/editor/PanelTestSupport.h"
 #include "tests/support/MessagePump.h"
 
 #include <algorithm>
@@ -512,6 +514,57 @@ TEST (EditorDeviceThreads, TheSavePickerNamesTheMixJumpsAndReopensOnTheSavedSlot
     ASSERT_NE (selected, nullptr);
     EXPECT_EQ (selected->getItem().id, id);
     EXPECT_EQ (selected->getItem().nameText, "New Mix");
+    picker->close();
+}
+
+/** The rows of the picker's list that stand above each other in one column. */
+int pickerRowsPerColumn (PickerWindowV2& picker)
+{
+    auto& list = picker.getList();
+    int rows = 0;
+    while (rows < list.getNumCells() && list.getCell (rows)->getX() == list.getCell (0)->getX())
+        ++rows;
+    return rows;
+}
+
+// The picker is shared: the audition page lays a Pell4's presets out 24 to a column, and
+// "Save to HW" opened afterwards must list the slots as many to a column as fit again.
+TEST (EditorDeviceThreads, TheSavePickerKeepsItsOwnLayoutAfterTheAuditionPickerOfAPell4)
+{
+    constexpr juce::uint8 pell4 = 20;
+    DeviceFixture f ({}, pell4);
+    DeviceEmulator::VersionContent version;
+    version.major = 3;
+    f.emulator.setVersion (version);
+    f.dialog->connectToDevice (pell4);
+    ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->isDeviceIdentified() && ! f.dialog->isDeviceThreadRunning()
+                                           && ! f.dialog->getDeviceCabList().items.empty(); }));
+    f.setIrName ("New Mix");
+    auto* picker = findPanel<PickerWindowV2> (*f.dialog);
+    auto* audition = findPanel<PanelAudition> (*f.dialog);
+    ASSERT_NE (picker, nullptr);
+    ASSERT_NE (audition, nullptr);
+
+    f.dialog->showSaveToDevicePicker();
+    ASSERT_TRUE (picker->isVisible());
+    const int saveRows = pickerRowsPerColumn (*picker);
+    picker->close();
+
+    f.dialog->toggleAuditionPanel();
+    f.dialog->showPendingPanel();
+    ASSERT_TRUE (audition->isVisible());
+    audition->choosePreset(); // reads the preset names first, then opens the picker
+    ASSERT_TRUE (f.tickUntil ([&] { return picker->isVisible(); }));
+    EXPECT_EQ (pickerRowsPerColumn (*picker), 24);
+    picker->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); // the panel closes it
+    ASSERT_TRUE (f.tickUntil ([&] { return ! picker->isVisible(); }));
+    f.dialog->toggleAuditionPanel();
+    f.dialog->showPendingPanel();
+
+    f.dialog->showSaveToDevicePicker();
+    ASSERT_TRUE (picker->isVisible());
+    EXPECT_GT (saveRows, 24);
+    EXPECT_EQ (pickerRowsPerColumn (*picker), saveRows);
     picker->close();
 }
 } // namespace
