@@ -207,7 +207,9 @@ Markup scanMarkup (std::string_view text)
                 const auto close = text.find (text[j], j + 1);
                 if (close == none)
                     return markup;
-                if (text.find_first_of ("&\x01", j + 1) < close)
+                // Looked for inside the value only: a search on to the end of the text for
+                // every value makes a long document of values without references quadratic.
+                if (text.substr (j + 1, close - j - 1).find_first_of ("&\x01") != none)
                     markup.valuesToDecode.emplace_back (j + 1, close);
                 j = close;
             }

@@ -9,8 +9,10 @@ namespace kx::test
 /** A fresh temporary folder for one test, deleted with everything in it. */
 struct TempFolder
 {
+    // A name of its own: test programs run side by side, and two that picked the same free
+    // name would share the folder until the first one deleted it.
     juce::File path = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("kx-test-", "", false);
+                          .getNonexistentChildFile ("kx-test-" + juce::Uuid().toString(), "", false);
     TempFolder() { path.createDirectory(); }
     ~TempFolder() { path.deleteRecursively(); }
 };
