@@ -84,6 +84,7 @@ void BVSLabelComponent::setBackgroundDrawable (const juce::Drawable* drawable, j
         backgroundPlacement.setWidth (natural.getWidth());
     if (placement.getHeight() == 0)
         backgroundPlacement.setHeight (natural.getHeight());
+    backgroundPicture.invalidate();
     repaint();
 }
 
@@ -101,6 +102,7 @@ void BVSLabelComponent::setBackgroundImage (const juce::Image& image, juce::Rect
         backgroundPlacement.setWidth (image.getWidth());
     if (placement.getHeight() == 0)
         backgroundPlacement.setHeight (image.getHeight());
+    backgroundPicture.invalidate();
     repaint();
 }
 
@@ -282,7 +284,7 @@ void BVSLabelComponent::paint (juce::Graphics& g)
         g.fillAll();
 
     if (background != nullptr)
-        background->drawWithin (g, backgroundPlacement.toFloat(), juce::RectanglePlacement::stretchToFit, getAlpha());
+        backgroundPicture.draw (g, *background, backgroundPlacement.toFloat(), getAlpha());
 
     if (getCurrentTextEditor() == nullptr)
         paintText (g);

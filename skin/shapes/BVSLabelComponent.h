@@ -2,6 +2,7 @@
 
 #include "skin/core/BVSEffectParam.h"
 #include "skin/core/BVSResizableComponent.h"
+#include "skin/core/DrawablePictureCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -114,6 +115,7 @@ private:
 
     std::unique_ptr<juce::Drawable> background;
     juce::Rectangle<int> backgroundPlacement;
+    DrawablePictureCache backgroundPicture;
     bool hasBgField = false;
     juce::Rectangle<int> bgField;
     float bgFieldRadius = 0.0f;

@@ -1,7 +1,8 @@
 // The editor's overlay panels on a desktop window under the virtual display: the frequency view
 // with a Voxset slot chosen, the time view in monochrome with a hovered knob, the welcome card
 // and the "Global Preferences" window. Saves freq-panel.png, time-panel.png, welcome.png and
-// preferences.png into the build's artifacts folder, as the windows paint themselves on screen.
+// preferences.png into the build's artifacts folder, as the windows paint themselves on screen,
+// and freq-panel-75.png, the frequency view painted at 75 %.
 #include "editor/KestrixDialog.h"
 #include "editor/PanelFreqGraph.h"
 #include "editor/PanelTimeGraph.h"
@@ -98,6 +99,15 @@ TEST (PanelsScreenshot, TheFourOverlayViewsOfTheEditor)
         freq.refresh();
         EXPECT_EQ (freq.getSelectedSlot(), 1);
         expectWindowShot (window, "freq-panel.png", KestrixDialog::designWidth);
+        {
+            // The same view as a 75 % editor draws it, through a scaling transform: the grid and
+            // the knobs must stay as sharp as at full size.
+            juce::FileOutputStream out (juce::File (KX_ARTIFACTS_DIR).getChildFile ("freq-panel-75.png"));
+            out.setPosition (0);
+            out.truncate();
+            EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (
+                dialog.createComponentSnapshot (dialog.getLocalBounds(), true, 0.75f), out));
+        }
 
         f.context.settings->TIME_VIEW = 2;
         dialog.applyTimeViewSetting();

@@ -225,3 +225,102 @@ TEST (BVSLabelComponent, TheBindingFollowsTheShownText)
     EXPECT_EQ (label->getLabelText(), "Gain");
 }
 } // namespace kx::test
+
+namespace kx::test
+{
+namespace
+{
+/** Hairlines at fractional positions, like the frequency plot's grid: a picture drawn at the
+    wrong scale, shifted or smoothed differs from the direct drawing at once. */
+std::unique_ptr<juce::Drawable> hairlineGrid (const juce::String& colour)
+{
+    const juce::String svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"30\">"
+                             "<path d=\"M7.3 0 V30 M21.6 0 V30 M40.5 0 V30 M0 9.2 H60 M0 19.7 H60\" stroke=\""
+                             + colour + "\" stroke-width=\"1\" fill=\"none\"/></svg>";
+    return juce::Drawable::createFromImageData (svg.toRawUTF8(), svg.getNumBytesAsUTF8());
+}
+
+juce::Image blankAtScale (juce::Point<int> size, float scale)
+{
+    return { juce::Image::ARGB, (int) std::ceil ((float) size.x * scale), (int) std::ceil ((float) size.y * scale), true };
+}
+
+int largestChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y).getARGB(), q = b.getPixelAt (x, y).getARGB();
+            for (int shift = 0; shift < 32; shift += 8)
+                largest = std::max (largest, std::abs ((int) ((p >> shift) & 0xff) - (int) ((q >> shift) & 0xff)));
+        }
+    return largest;
+}
+} // namespace
+
+TEST (BVSLabelComponent, TheBackgroundPictureIsRedrawnForANewScaleSizeOrDrawable)
+{
+    const auto blue = hairlineGrid ("#3080FF"), red = hairlineGrid ("#FF4020");
+    juce::Component parent;
+    parent.setSize (90, 60);
+    BVSLabelComponent label;
+    parent.addAndMakeVisible (label);
+
+    struct Step
+    {
+        const char* what;
+        float scale;
+        juce::Rectangle<int> bounds;
+        const juce::Drawable* drawable; // null: keep the current one
+        juce::Rectangle<int> placement;
+    };
+    // The placements stretch the 60 x 30 drawing; at 0.75 the first label's corner lands on
+    // whole pixels, the last one's on a quarter pixel, where the picture must be put on the
+    // nearest pixel unsmoothed rather than interpolated.
+    const Step steps[] = {
+        { "first drawing, cut by a small label", 1.0f, { 4, 8, 20, 10 }, blue.get(), { 4, 4, 66, 33 } },
+        { "label grown", 1.0f, { 4, 8, 80, 48 }, nullptr, {} },
+        { "twice the scale", 2.0f, { 4, 8, 80, 48 }, nullptr, {} },
+        { "three quarters", 0.75f, { 4, 8, 80, 48 }, nullptr, {} },
+        { "another drawable", 0.75f, { 4, 8, 80, 48 }, red.get(), { 4, 4, 66, 33 } },
+        { "another placement", 0.75f, { 4, 8, 80, 48 }, red.get(), { 0, 8, 72, 30 } },
+        { "back at full scale", 1.0f, { 4, 8, 80, 48 }, nullptr, {} },
+        { "corner between pixels", 0.75f, { 5, 8, 80, 48 }, nullptr, {} },
+    };
+
+    const juce::Drawable* shown = nullptr;
+    juce::Rectangle<int> placement;
+    for (const auto& step : steps)
+    {
+        label.setBounds (step.bounds);
+        if (step.drawable != nullptr)
+        {
+            shown = step.drawable;
+            placement = step.placement;
+            label.setBackgroundDrawable (shown, placement);
+        }
+
+        auto cached = blankAtScale ({ parent.getWidth(), parent.getHeight() }, step.scale);
+        {
+            juce::Graphics g (cached);
+            g.addTransform (juce::AffineTransform::scale (step.scale));
+            parent.paintEntireComponent (g, true);
+        }
+
+        // The direct drawing, its corner on the device pixel nearest to the label's.
+        const auto area = placement.toFloat().translated ((float) step.bounds.getX(), (float) step.bounds.getY());
+        const auto corner = (area.getPosition() * step.scale).roundToInt().toFloat() / step.scale;
+        auto direct = blankAtScale ({ parent.getWidth(), parent.getHeight() }, step.scale);
+        {
+            juce::Graphics g (direct);
+            g.addTransform (juce::AffineTransform::scale (step.scale));
+            g.reduceClipRegion (step.bounds);
+            shown->drawWithin (g, area.withPosition (corner), juce::RectanglePlacement::stretchToFit, 1.0f);
+        }
+
+        EXPECT_GT (maxAlpha (direct), 100) << step.what;
+        EXPECT_LE (largestChannelDifference (cached, direct), 8) << step.what;
+    }
+}
+} // namespace kx::test
