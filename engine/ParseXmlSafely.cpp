@@ -1,6 +1,7 @@
 #include "engine/ParseXmlSafely.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -155,6 +156,25 @@ struct Markup
     std::vector<std::pair<size_t, size_t>> valuesToDecode; // begin and end, quotes excluded
 };
 
+/** The parser's white space in markup: space, tab, line feed, vertical tab, form feed, return. */
+size_t skipXmlSpace (std::string_view text, size_t from)
+{
+    while (from < text.size() && (text[from] == ' ' || (text[from] >= 9 && text[from] <= 13)))
+        ++from;
+    return from;
+}
+
+/** The end of a tag or attribute name. Only ASCII names are taken: the parser's test for other
+    characters depends on their decoded value, and no document read here needs them. */
+size_t tokenEnd (std::string_view text, size_t from)
+{
+    while (from < text.size()
+           && (std::isalnum ((unsigned char) text[from]) != 0 || text[from] == '_' || text[from] == '-'
+               || text[from] == ':' || text[from] == '.'))
+        ++from;
+    return from;
+}
+
 Markup scanMarkup (std::string_view text)
 {
     Markup markup;
@@ -182,42 +202,57 @@ Markup scanMarkup (std::string_view text)
         }
         else
         {
-            // A start tag: up to the first '>' outside a quoted value.
-            auto j = i + 1;
-            // The parser takes a quote for a value only right after '=' (and stops at an '='
-            // without one); markup that places them otherwise is refused, so that this scan
-            // never reads values, and with them nesting, where the parser does not.
+            // A start tag, read as the parser reads one: a name, then attributes of the form
+            // name = "value" or name = 'value', then '>' or "/>". Where the parser meets
+            // anything else it ends the element there, without children, and reads what
+            // follows as text, in which a quote hides nothing; such markup is refused, so that
+            // this scan never skips a quoted stretch whose tags the parser does read.
             const auto malformed = [&markup]
             {
                 markup.deepest = std::numeric_limits<int>::max();
                 return markup;
             };
-            for (; j < text.size() && text[j] != '>'; ++j)
+            auto j = skipXmlSpace (text, i + 1);
+            if (tokenEnd (text, j) == j)
+                return malformed();
+            j = skipXmlSpace (text, tokenEnd (text, j));
+            while (j < text.size() && text[j] != '>' && text[j] != '/')
             {
-                if (text[j] == '=')
-                {
-                    const auto value = text.find_first_not_of (" \t\r\n", j + 1);
-                    if (value == none || (text[value] != '"' && text[value] != '\''))
-                        return malformed();
-                }
-                if (text[j] != '"' && text[j] != '\'')
-                    continue;
-                if (text[text.find_last_not_of (" \t\r\n", j - 1)] != '=')
+                const auto nameEnd = tokenEnd (text, j);
+                if (nameEnd == j)
                     return malformed();
-                const auto close = text.find (text[j], j + 1);
+                const auto equals = skipXmlSpace (text, nameEnd);
+                if (equals == text.size())
+                    return markup;
+                if (text[equals] != '=')
+                    return malformed();
+                const auto open = skipXmlSpace (text, equals + 1);
+                if (open == text.size())
+                    return markup;
+                if (text[open] != '"' && text[open] != '\'')
+                    return malformed();
+                const auto close = text.find (text[open], open + 1);
                 if (close == none)
                     return markup;
                 // Looked for inside the value only: a search on to the end of the text for
                 // every value makes a long document of values without references quadratic.
-                if (text.substr (j + 1, close - j - 1).find_first_of ("&\x01") != none)
-                    markup.valuesToDecode.emplace_back (j + 1, close);
-                j = close;
+                if (text.substr (open + 1, close - open - 1).find_first_of ("&\x01") != none)
+                    markup.valuesToDecode.emplace_back (open + 1, close);
+                j = skipXmlSpace (text, close + 1);
             }
             if (j == text.size())
                 return markup;
-            if (text[j - 1] != '/')
+            if (text[j] == '/')
+            {
+                if (j + 1 < text.size() && text[j + 1] != '>')
+                    return malformed();
+                i = j + 2;
+            }
+            else
+            {
                 markup.deepest = std::max (markup.deepest, ++depth);
-            i = j + 1;
+                i = j + 1;
+            }
         }
     }
     return markup;

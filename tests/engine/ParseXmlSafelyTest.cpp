@@ -125,6 +125,12 @@ TEST (ParseXmlSafely, NestingDeeperThanTheLimitIsRefused)
     // A quote the parser does not take for a value must not hide that nesting from the count.
     EXPECT_EQ (parseBytes ("<r x=a\"/>" + unclosed + "\""), nullptr);
     EXPECT_EQ (parseBytes ("<r x \"/>" + unclosed + "\""), nullptr);
+    // The parser ends an element at a character a tag cannot hold and reads the rest as text,
+    // where a quote hides nothing: the nesting inside such a "value" counts.
+    for (const std::string tag : { "<r\x85 v=\"", "<r a b=\"", "<r a=\"1\" / v=\"", "<r <s v=\"" })
+        EXPECT_EQ (parseBytes ("<top>" + tag + unclosed + "\"/></top>"), nullptr) << tag;
+    // Tags as the programs write them still read, spaced as the parser allows.
+    EXPECT_NE (parseBytes ("<a  b = 'x>y'\tc=\"2\"\n><d e=\"&amp;\"/><f/></a>"), nullptr);
 }
 
 // Attribute values are decoded before the framework's parser sees them (it rebuilds the whole
