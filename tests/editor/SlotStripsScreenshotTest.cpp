@@ -97,8 +97,11 @@ TEST (SlotStripsScreenshot, ADroppedWavIsMixedBesideAVoxsetStrip)
 
         // The editor's ticks show both strips; its own start-up scan and the loads that follow
         // restore the Voxset strip again, which takes a few ticks on a loaded machine.
-        pumpUntil ([&] { return voxStrip.getControls().ddMicrophone->getMasterLabel().text == "R121"; }, 20000);
+        const auto showsMicrophone = [&] { return voxStrip.getControls().ddMicrophone->getMasterLabel().text == "R121"; };
+        pumpUntil (showsMicrophone, 20000);
         pumpMessages (200);
+        // A start-up scan that ends only now empties the strip until its own restore.
+        pumpUntil (showsMicrophone, 20000);
         EXPECT_EQ (wavStrip.getControls().editIR->getText(), "Greenback 57 Edge");
         EXPECT_TRUE (wavStrip.getControls().sliderLevel->isEnabled());
         EXPECT_EQ (voxStrip.getControls().ddMicrophone->getMasterLabel().text, "R121");
