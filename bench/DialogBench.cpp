@@ -2,7 +2,7 @@
 // the reference: loading the built-in skin archive alone into a fresh skin store, which the
 // dialog does as its first step. The difference is what building the window itself costs.
 #include "KestrixSkinData.h"
-#include "editor/KestrixDialog.h"
+#include "editor/dialog/KestrixDialog.h"
 #include "engine/context/AppContext.h"
 #include "skin/core/SkinManager.h"
 

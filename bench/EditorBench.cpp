@@ -2,7 +2,7 @@
 // stopped, each remix run untimed): idle, and with a new mix and new traces to hand over.
 // Beside it the reference: the bare copies the tick makes of a new mix (131072 bytes, ten
 // traces of 480 floats) plus the processor's loadMixedIR (--benchmark_filter=EditorTick).
-#include "editor/KestrixDialog.h"
+#include "editor/dialog/KestrixDialog.h"
 #include "engine/context/AppContext.h"
 #include "engine/loader/LoadedIR.h"
 #include "engine/mix/IRMixThread.h"

@@ -3,8 +3,8 @@
 // of the same drawing, the same traces stroked as bare paths into an image of the same size
 // (--benchmark_filter=GraphPanel).
 #include "KestrixSkinData.h"
-#include "editor/PanelFreqGraph.h"
-#include "editor/PanelTimeGraph.h"
+#include "editor/panels/PanelFreqGraph.h"
+#include "editor/panels/PanelTimeGraph.h"
 #include "engine/context/AppContext.h"
 #include "skin/core/SkinManager.h"
 #include "tests/support/TempHome.h"

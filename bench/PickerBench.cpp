@@ -3,7 +3,7 @@
 // item), beside the reference: a bare case-blind filter of the same names into a vector.
 // A keystroke should stay well under 10 ms.
 #include "KestrixSkinData.h"
-#include "editor/PickerWindowV2.h"
+#include "editor/windows/PickerWindowV2.h"
 #include "engine/context/AppContext.h"
 #include "skin/core/SkinManager.h"
 #include "skin/lists/BvsScrollableListCtrl.h"

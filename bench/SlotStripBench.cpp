@@ -2,7 +2,7 @@
 // changed and when every control of every strip changed, read against the floor of the same
 // tick, four bare copies of the slots' settings (--benchmark_filter=SlotStrips).
 #include "KestrixSkinData.h"
-#include "editor/IRSlotComponent.h"
+#include "editor/slots/IRSlotComponent.h"
 #include "engine/context/AppContext.h"
 #include "engine/loader/LoadedIR.h"
 #include "engine/session/SessionModel.h"

@@ -2,7 +2,7 @@
 
 #include "dynamic_cabinets/Manager.h"
 #include "dynamic_cabinets/MicPositionGeometry.h"
-#include "editor/SessonControlHandler.h"
+#include "editor/controls/SessonControlHandler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "dynamic_cabinets/FluxaSlider.h"
 
-#include "editor/SlotControlBuilders.h"
+#include "editor/controls/SlotControlBuilders.h"
 #include "skin/buttons/RectTextButton.h"
 #include "skin/core/SkinAttributes.h"
 

@@ -38,6 +38,10 @@ public:
     /** Runs a command directly, as if chosen from a menu. */
     bool invokeCommand (int commandId);
 
+    /** The help texts of the panels' help buttons. */
+    static constexpr int helpSession = 0, helpSaveAndExport = 1, helpFavorites = 2, helpLevelControls = 3,
+                         helpAlignment = 4;
+
     /** An information alert with the help text of a panel's help button. */
     void showHelp (int helpId);
     static juce::String getHelpText (int helpId);

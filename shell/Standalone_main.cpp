@@ -1,7 +1,7 @@
 #include "shell/Standalone_main.h"
 
 #include "KestrixSkinData.h"
-#include "editor/KestrixDialog.h"
+#include "editor/dialog/KestrixDialog.h"
 #include "engine/PromptService.h"
 #include "engine/settings/GlobalSettings.h"
 #include "shell/KXCommandTarget.h"

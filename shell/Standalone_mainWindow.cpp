@@ -1,6 +1,6 @@
 #include "shell/Standalone_mainWindow.h"
 
-#include "editor/KestrixDialog.h"
+#include "editor/dialog/KestrixDialog.h"
 #include "engine/context/AppContext.h"
 #include "engine/processor/Kestrix4AudioProcessor.h"
 #include "engine/processor/Kestrix4AudioProcessorEditor.h"

@@ -1,8 +1,8 @@
 #include "tools/IrCaptureDialog.h"
 
 #include "device/gen3/Gen3DeviceComm.h"
-#include "editor/SlotControlBuilders.h"
-#include "editor/TextEditorEx.h"
+#include "editor/controls/SlotControlBuilders.h"
+#include "editor/controls/TextEditorEx.h"
 #include "engine/MillisecondClock.h"
 #include "engine/PromptService.h"
 #include "engine/SystemOpener.h"

@@ -2,9 +2,9 @@
 
 #include "device/comm/kxDeviceComm.h"
 #include "device/models/DeviceModelInfo.h"
-#include "editor/KestrixPanel.h"
-#include "editor/PickerWindowV2.h"
-#include "editor/SessonControlHandler.h"
+#include "editor/panels/KestrixPanel.h"
+#include "editor/windows/PickerWindowV2.h"
+#include "editor/controls/SessonControlHandler.h"
 #include "tools/IrCaptureThread.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 #include "device/gen3/Gen3DeviceComm.h"
 #include "device/link/SysExTransaction.h"
 #include "device/sysex/IrReadCodec.h"
-#include "editor/TextEditorEx.h"
+#include "editor/controls/TextEditorEx.h"
 #include "engine/PromptService.h"
 #include "engine/context/AppContext.h"
 #include "engine/irformats/IrFile.h"

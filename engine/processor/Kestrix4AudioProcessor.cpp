@@ -1,6 +1,6 @@
 #include "engine/processor/Kestrix4AudioProcessor.h"
 
-#include "editor/KestrixDialog.h"
+#include "editor/dialog/KestrixDialog.h"
 #include "engine/ParseXmlSafely.h"
 #include "engine/context/AppContext.h"
 #include "engine/processor/Kestrix4AudioProcessorEditor.h"

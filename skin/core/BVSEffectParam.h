@@ -57,6 +57,9 @@ namespace ControlEvent
 class BVSEffectParam : public virtual juce::ChangeBroadcaster
 {
 public:
+    /** The unit id that shows "Hz". */
+    static constexpr juce::int32 unitsHz = 2;
+
     BVSEffectParam() = default;
     ~BVSEffectParam() override = default;
 

@@ -5,7 +5,7 @@
 
 #include "KestrixSkinData.h"
 #include "dynamic_cabinets/FluxaCaptureCtrl.h"
-#include "editor/KestrixDialog.h"
+#include "editor/dialog/KestrixDialog.h"
 #include "engine/context/AppContext.h"
 #include "engine/session/SessionModel.h"
 #include "engine/settings/GlobalSettings.h"

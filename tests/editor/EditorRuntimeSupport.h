@@ -4,7 +4,7 @@
 // thread is stopped so that each test decides when a remix happens (runPass).
 
 #include "KestrixSkinData.h"
-#include "editor/KestrixDialog.h"
+#include "editor/dialog/KestrixDialog.h"
 
 #include "engine/context/AppContext.h"
 #include "engine/loader/LoadedIR.h"

@@ -4,7 +4,7 @@
 // the way the editor builds them.
 
 #include "KestrixSkinData.h"
-#include "editor/IRSlotComponent.h"
+#include "editor/slots/IRSlotComponent.h"
 #include "skin/buttons/RectTextButton.h"
 #include "engine/context/AppContext.h"
 #include "engine/irformats/IrFile.h"

@@ -3,7 +3,7 @@
 // bar and the menu bar, and artifacts/tools-menu.png with the Tools menu open.
 #include "shell/Standalone_main.h"
 
-#include "editor/KestrixDialog.h"
+#include "editor/dialog/KestrixDialog.h"
 #include "engine/context/AppContext.h"
 #include "shell/KXCommandTarget.h"
 #include "shell/KXMenuBarModel.h"

@@ -1,6 +1,6 @@
 #include "shell/Standalone_mainWindow.h"
 
-#include "editor/KestrixDialog.h"
+#include "editor/dialog/KestrixDialog.h"
 #include "tests/shell/support/FakeAudioDevices.h"
 #include "tests/support/ToleratedXErrors.h"
 #include "tests/support/MessagePump.h"

@@ -2,7 +2,7 @@
 // against the local HTTPS server: the "Software Update" information window, the download with
 // its progress window, and the screenshots artifacts/update-info.png and update-progress.png.
 #include "KestrixSkinData.h"
-#include "editor/KestrixDialog.h"
+#include "editor/dialog/KestrixDialog.h"
 #include "shell/update/BVSAutoUpdateDownloadThread.h"
 #include "shell/update/KXAutoUpdate.h"
 #include "shell/update/UpdateFeed.h"

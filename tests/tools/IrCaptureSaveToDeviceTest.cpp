@@ -3,8 +3,8 @@
 // whose Save opens the shared picker; a chosen slot gets the capture's name and store command,
 // and the picker's Refresh has the editor read the names again and reopens the picker.
 #include "device/link/MidiProcessing.h"
-#include "editor/KestrixDialog.h"
-#include "editor/PickerWindowV2.h"
+#include "editor/dialog/KestrixDialog.h"
+#include "editor/windows/PickerWindowV2.h"
 #include "engine/MillisecondClock.h"
 #include "engine/context/AppContext.h"
 #include "engine/mix/IRMixThread.h"

@@ -1,6 +1,6 @@
 #include "engine/processor/Kestrix4AudioProcessorEditor.h"
 
-#include "editor/KestrixDialog.h"
+#include "editor/dialog/KestrixDialog.h"
 #include "engine/processor/Kestrix4AudioProcessor.h"
 #include "tests/engine/processor/OpenEditor.h"
 #include "tests/support/TempHome.h"

@@ -1,4 +1,4 @@
-#include "editor/KestrixDialog.h"
+#include "editor/dialog/KestrixDialog.h"
 #include "engine/context/AppContext.h"
 #include "engine/processor/Kestrix4AudioProcessor.h"
 #include "engine/session/SessionModel.h"

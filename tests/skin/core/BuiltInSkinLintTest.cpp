@@ -1,7 +1,7 @@
 // Checks the built-in skin for authoring faults that the readers would silently turn into
 // invisible or misplaced controls: the readers never fail, so only this test notices.
 #include "KestrixSkinData.h"
-#include "editor/KestrixDialog.h"
+#include "editor/dialog/KestrixDialog.h"
 #include "skin/core/SkinAttributes.h"
 #include "tests/skin/support/SkinTestSupport.h"
 
