@@ -92,8 +92,10 @@ bool KestrixDialog::openSession (const juce::String& path)
         return true;
     }
 
-    const auto root = juce::XmlDocument::parse (juce::File (path));
-    if (session->readXml (root.get()))
+    // Whatever names the file (a chooser, the file manager, a command line, a second start) it
+    // comes from outside: the session model's reader refuses what the XML parser cannot take
+    // safely, such as nesting deep enough to overflow the stack.
+    if (session->loadFromFile (path))
     {
         sessionFile = path;
         refreshSlotsAfterPackRead();

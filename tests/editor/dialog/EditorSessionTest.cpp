@@ -101,15 +101,32 @@ TEST (EditorSession, BadFilesToOpenAreRefusedAndLeaveTheSessionUntitled)
     }
     EXPECT_TRUE (f.prompts.alerts.empty());
 
-    const auto broken = f.file ("broken.kxs");
-    ASSERT_TRUE (broken.replaceWithText ("<other-document version=\"4\"/>"));
-    EXPECT_FALSE (f.dialog.openSession (broken.getFullPathName()));
-    ASSERT_EQ (f.prompts.alerts.size(), 1u);
-    EXPECT_EQ (f.prompts.alerts[0].message, "The selected file is not a valid Session.");
-    EXPECT_EQ (f.session.getName(), "");
-    EXPECT_EQ (f.title(), "Untitled");
+    // Files that are not sessions, among them a damaged or crafted one whose 200,000 nested
+    // elements the XML parser would follow until the stack overflows.
+    juce::String nested ("<kestrix-session version=\"4\">");
+    nested.preallocateBytes (700000);
+    for (int i = 0; i < 200000; ++i)
+        nested += "<a>";
+    const struct
+    {
+        const char* fileName;
+        juce::String text;
+    } documents[] = { { "broken.kxs", "<other-document version=\"4\"/>" }, { "nested.kxs", nested } };
+    for (const auto& document : documents)
+    {
+        const auto file = f.file (document.fileName);
+        ASSERT_TRUE (file.replaceWithText (document.text));
+        f.prompts.alerts.clear();
+        f.session.setName ("before");
+        EXPECT_FALSE (f.dialog.openSession (file.getFullPathName())) << document.fileName;
+        ASSERT_EQ (f.prompts.alerts.size(), 1u) << document.fileName;
+        EXPECT_EQ (f.prompts.alerts[0].message, "The selected file is not a valid Session.");
+        EXPECT_EQ (f.session.getName(), "") << document.fileName;
+        EXPECT_EQ (f.title(), "Untitled") << document.fileName;
+    }
 
     // The next Save asks for a file instead of overwriting the one that failed to open.
+    const auto broken = f.file ("broken.kxs");
     f.session.setName ("new");
     f.run (4);
     EXPECT_EQ (f.prompts.fileRequests.size(), 1u);
