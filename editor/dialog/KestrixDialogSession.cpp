@@ -16,6 +16,7 @@ namespace kx
 namespace
 {
     constexpr const char* sessionWildcard = "*.kxs";
+    constexpr const char* sessionExtension = ".kxs";
 
     /** A path that names a folder or nothing at all cannot be a session file. */
     bool countsAsDirectory (const juce::String& path)
@@ -24,6 +25,16 @@ namespace
             return true;
         const juce::File file (path);
         return file.isDirectory() || ! file.exists();
+    }
+
+    /** The file a chosen session name is written to: ".kxs" is added unless the name already
+        ends in it (in any case), so that Open, which lists only that extension, finds it again.
+        Other dots are part of the name: "cab.v2" is saved as "cab.v2.kxs". */
+    juce::File withSessionExtension (const juce::File& chosen)
+    {
+        if (chosen.getFileName().endsWithIgnoreCase (sessionExtension))
+            return chosen;
+        return juce::File (chosen.getFullPathName() + sessionExtension);
     }
 
     juce::File chooseSessionFile (PromptService::FileRequest::Kind kind, const juce::String& title, const juce::File& initial)
@@ -115,6 +126,7 @@ bool KestrixDialog::writeSession (bool saveAs)
     if (session == nullptr)
         return false;
 
+    auto target = juce::File::isAbsolutePath (sessionFile) ? juce::File (sessionFile) : juce::File();
     if (saveAs || sessionFile.isEmpty() || countsAsDirectory (sessionFile))
     {
         auto* settings = appContext->settings.get();
@@ -123,21 +135,26 @@ bool KestrixDialog::writeSession (bool saveAs)
         const auto initial = name.isNotEmpty() && folder != juce::File()
                                  ? folder.getChildFile (juce::File::createLegalFileName (name))
                                  : folder;
-        const auto file = chooseSessionFile (PromptService::FileRequest::Kind::saveFile, saveAs ? "Save As" : "Save", initial);
-        if (file == juce::File())
+        const auto chosen = chooseSessionFile (PromptService::FileRequest::Kind::saveFile, saveAs ? "Save As" : "Save", initial);
+        if (chosen == juce::File())
             return false;
-        sessionFile = file.getFullPathName();
-        if (settings != nullptr)
-            settings->MRU_SESSION = file.getParentDirectory().getFullPathName();
+        // The chooser asked about the name as typed, not about the one with the extension added.
+        target = withSessionExtension (chosen);
+        if (target != chosen && target.exists() && ! confirmReplacingFile (target))
+            return false;
     }
 
-    // A failed write keeps the unsaved-changes mark, so quitting still asks.
-    if (! session->saveToFile (sessionFile))
+    // A failed write changes nothing: the window keeps its title, the session its file and
+    // its unsaved-changes mark, so quitting still asks.
+    if (! session->saveToFile (target.getFullPathName()))
     {
         PromptService::get().showAlert (PromptService::Icon::warning, "Kestrix 4",
-                                        "Unable to save the session to:\n" + sessionFile);
+                                        "Unable to save the session to:\n" + target.getFullPathName());
         return false;
     }
+    sessionFile = target.getFullPathName();
+    if (auto* settings = appContext->settings.get())
+        settings->MRU_SESSION = target.getParentDirectory().getFullPathName();
     session->setModified (false);
     return true;
 }

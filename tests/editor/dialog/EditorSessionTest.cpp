@@ -133,23 +133,118 @@ TEST (EditorSession, BadFilesToOpenAreRefusedAndLeaveTheSessionUntitled)
     EXPECT_EQ (broken.loadFileAsString(), "<other-document version=\"4\"/>");
 }
 
-TEST (EditorSession, AFailedWriteWarnsAndKeepsTheUnsavedChanges)
+// Save, Save As and the save offered at quit: a write that fails changes nothing the user sees.
+TEST (EditorSession, AFailedSaveKeepsTitleFileAndUnsavedChanges)
 {
     SessionFixture f;
+    const auto first = f.file ("first.kxs");
     const auto blocker = f.file ("not-a-folder");
     ASSERT_TRUE (blocker.replaceWithText ("x"));
-    const auto target = blocker.getChildFile ("mix.kxs");
-    f.session.setName ("precious");
+    const auto unwritable = blocker.getChildFile ("mix.kxs");
 
-    // Quitting with "Yes": the failed save must not count as saved.
+    const struct
+    {
+        const char* how;
+        bool titled;
+        std::function<bool (SessionFixture&)> save;
+    } cases[] = {
+        { "Save of an untitled session", false, [] (SessionFixture& s) { return s.dialog.writeSession (false); } },
+        { "Save As", true, [] (SessionFixture& s) { return s.dialog.writeSession (true); } },
+        { "save at quit", false, [] (SessionFixture& s) {
+             s.prompts.questionAnswers = { 0 };
+             return s.dialog.confirmDiscardChanges();
+         } },
+    };
+    for (const auto& c : cases)
+    {
+        f.dialog.resetSession();
+        if (c.titled)
+        {
+            f.prompts.fileAnswers = { { first } };
+            ASSERT_TRUE (f.dialog.writeSession (true)) << c.how;
+        }
+        const auto fileBefore = f.dialog.getSessionFile();
+        f.session.setName ("precious");
+        const auto titleBefore = f.title();
+
+        f.prompts.alerts.clear();
+        f.prompts.fileAnswers = { { unwritable } };
+        EXPECT_FALSE (c.save (f)) << c.how;
+        ASSERT_EQ (f.prompts.alerts.size(), 1u) << c.how;
+        EXPECT_EQ (f.prompts.alerts[0].icon, PromptService::Icon::warning);
+        EXPECT_EQ (f.prompts.alerts[0].message, "Unable to save the session to:\n" + unwritable.getFullPathName());
+        EXPECT_EQ (f.title(), titleBefore) << c.how;
+        EXPECT_TRUE (f.title().endsWith ("*")) << c.how;
+        EXPECT_EQ (f.dialog.getSessionFile(), fileBefore) << c.how;
+        EXPECT_TRUE (f.session.isModified()) << c.how;
+        EXPECT_EQ (f.session.getName(), "precious") << c.how;
+    }
+}
+
+// Every way of saving writes a file that Open, which lists "*.kxs", finds again.
+TEST (EditorSession, ChosenNamesWithoutTheExtensionGetIt)
+{
+    SessionFixture f;
+    const struct
+    {
+        const char* typed;
+        const char* written;
+    } names[] = { { "Pop Punk Blend", "Pop Punk Blend.kxs" }, { "cab.v2", "cab.v2.kxs" },
+                  { "loud.KXS", "loud.KXS" }, { "quiet.kxs", "quiet.kxs" } };
+    const struct
+    {
+        const char* how;
+        std::function<void (SessionFixture&)> save;
+    } ways[] = {
+        { "Save", [] (SessionFixture& s) { s.run (4); } },
+        { "Save As", [] (SessionFixture& s) { s.run (5); } },
+        { "save at quit", [] (SessionFixture& s) {
+             s.prompts.questionAnswers = { 0 };
+             s.dialog.confirmDiscardChanges();
+         } },
+    };
+    for (const auto& way : ways)
+        for (const auto& name : names)
+        {
+            const auto folder = f.file (way.how);
+            folder.createDirectory();
+            f.dialog.resetSession();
+            f.session.setName ("mix");
+            f.prompts.fileAnswers = { { folder.getChildFile (name.typed) } };
+            way.save (f);
+
+            const auto written = folder.getChildFile (name.written);
+            EXPECT_TRUE (written.existsAsFile()) << way.how << " " << name.typed;
+            EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << way.how << " " << name.typed;
+            EXPECT_EQ (f.dialog.getSessionFile(), written.getFullPathName()) << way.how << " " << name.typed;
+            EXPECT_FALSE (f.session.isModified()) << way.how << " " << name.typed;
+            written.deleteFile();
+        }
+    EXPECT_TRUE (f.prompts.alerts.empty());
+}
+
+// The chooser warned about the name as typed; the file with the extension added is asked about.
+TEST (EditorSession, AddingTheExtensionAsksBeforeReplacingAnotherSession)
+{
+    SessionFixture f;
+    const auto existing = f.file ("Blend.kxs");
+    ASSERT_TRUE (existing.replaceWithText ("keep"));
+    f.session.setName ("new");
+
+    f.prompts.questionAnswers = { 1 };
+    f.prompts.fileAnswers = { { f.file ("Blend") } };
+    EXPECT_FALSE (f.dialog.writeSession (true));
+    ASSERT_EQ (f.prompts.questions.size(), 1u);
+    EXPECT_EQ (f.prompts.questions[0].message, "The file Blend.kxs already exists.\nDo you want to replace it?");
+    EXPECT_EQ (f.prompts.questions[0].buttons, juce::StringArray ({ "Yes", "No" }));
+    EXPECT_EQ (existing.loadFileAsString(), "keep");
+    EXPECT_EQ (f.title(), "Untitled*");
+
     f.prompts.questionAnswers = { 0 };
-    f.prompts.fileAnswers = { { target } };
-    EXPECT_FALSE (f.dialog.confirmDiscardChanges());
-    ASSERT_EQ (f.prompts.alerts.size(), 1u);
-    EXPECT_EQ (f.prompts.alerts[0].icon, PromptService::Icon::warning);
-    EXPECT_EQ (f.prompts.alerts[0].message, "Unable to save the session to:\n" + target.getFullPathName());
-    EXPECT_TRUE (f.session.isModified());
-    EXPECT_EQ (f.session.getName(), "precious");
+    f.prompts.fileAnswers = { { f.file ("Blend") } };
+    EXPECT_TRUE (f.dialog.writeSession (true));
+    EXPECT_NE (existing.loadFileAsString(), "keep");
+    EXPECT_EQ (f.title(), "Blend");
 }
 
 TEST (EditorSession, TitlesAreTheFileNameWithoutItsExtension)
