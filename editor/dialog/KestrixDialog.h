@@ -225,6 +225,12 @@ public:
         title untouched, without a session). */
     bool getSessionTitle (juce::String& title) const;
     const juce::String& getSessionFile() const noexcept { return sessionFile; }
+    /** Every control that shows session state shows the session now in the model, which was
+        replaced as a whole (new, open, a host's state). */
+    void showReplacedSession();
+    /** The processor replaced the session with a host's state; callable from any thread, the
+        controls follow on the message thread. */
+    void sessionStateRestored();
     void refreshSlotsAfterPackRead();
     /** Asks the Voxset manager to load the microphone sessions the slots use; a request the
         busy manager refuses is retried on later ticks. */
@@ -397,6 +403,7 @@ private:
     DeviceStatusInfo deviceStatus;
     bool alertPending = false;
     juce::String alertText;
+    std::atomic<bool> sessionRestorePending { false };
     std::array<juce::String, 4> backgroundImageNames;
 
     struct TickState

@@ -2,14 +2,16 @@
 // bringing the slots' Voxset microphone sessions back after a session or a scan changed.
 #include "editor/dialog/KestrixDialog.h"
 
-#include "editor/slots/IRSlotComponent.h"
+#include "editor/controls/TextEditorEx.h"
 #include "editor/panels/PanelFreqGraph.h"
+#include "editor/slots/IRSlotComponent.h"
 #include "engine/PromptService.h"
 #include "engine/context/AppContext.h"
 #include "engine/session/SessionModel.h"
 #include "engine/settings/GlobalSettings.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kx
 {
@@ -54,7 +56,7 @@ void KestrixDialog::resetSession()
     if (appContext->sessionModel == nullptr)
         return;
     resetSessionState();
-    refreshSlotsAfterPackRead();
+    showReplacedSession();
 }
 
 bool KestrixDialog::confirmDiscardChanges()
@@ -109,7 +111,7 @@ bool KestrixDialog::openSession (const juce::String& path)
     if (session->loadFromFile (path))
     {
         sessionFile = path;
-        refreshSlotsAfterPackRead();
+        showReplacedSession();
         resolveSlotPacks();
         return true;
     }
@@ -176,6 +178,30 @@ bool KestrixDialog::getSessionTitle (juce::String& title) const
         title = dot > 0 ? name.substring (0, dot) : name;
     }
     return session->isModified();
+}
+
+void KestrixDialog::showReplacedSession()
+{
+    refreshSlotsAfterPackRead();
+    refreshProcessingLabels();
+
+    // Even an editor being typed in shows the new session's text: its next keystroke would
+    // otherwise write the old session's text into the new one.
+    auto* session = appContext->sessionModel.get();
+    if (session == nullptr)
+        return;
+    const std::pair<TextEditorEx*, juce::String> texts[] = { { editIRName.get(), session->getIRName() },
+                                                             { editSessionName.get(), session->getName() },
+                                                             { editSessionNotes.get(), session->getDescription() } };
+    for (const auto& [editor, text] : texts)
+        if (editor != nullptr)
+            editor->setText (text, false);
+}
+
+void KestrixDialog::sessionStateRestored()
+{
+    sessionRestorePending = true;
+    triggerAsyncUpdate();
 }
 
 void KestrixDialog::refreshSlotsAfterPackRead()

@@ -2,8 +2,11 @@
 // dialog, which asks, chooses, opens and saves session files.
 #include "tests/editor/EditorRuntimeSupport.h"
 
+#include "editor/controls/TextEditorEx.h"
 #include "engine/settings/GlobalSettings.h"
 #include "shell/KXCommandTarget.h"
+#include "shell/Standalone_main.h"
+#include "skin/buttons/RectTextButton.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ToleratedXErrors.h"
 
@@ -262,6 +265,71 @@ TEST (EditorSession, TitlesAreTheFileNameWithoutItsExtension)
         ASSERT_TRUE (f.dialog.writeSession (true)) << c.fileName;
         EXPECT_EQ (f.title(), c.title) << c.fileName;
     }
+}
+
+// Whichever way a session is replaced (New, Open, a second start's hand-over, a host's state),
+// every control that shows session state shows the new one, even an editor being typed in.
+TEST (EditorSession, EveryControlFollowsAReplacedSession)
+{
+    SessionFixture f;
+    f.showOnDesktop();
+    auto* mode = findWidget<RectTextButton> (f.dialog, "ddProcessMode");
+    auto* format = findWidget<RectTextButton> (f.dialog, "ddProcessFormat");
+    auto* name = findWidget<TextEditorEx> (f.dialog, "editSessionName");
+    auto* notes = findWidget<TextEditorEx> (f.dialog, "editSessionNotes");
+    ASSERT_TRUE (mode != nullptr && format != nullptr && name != nullptr && notes != nullptr);
+
+    const juce::String document ("<kestrix-session version=\"4\" name=\"Loaded\" description=\"loaded notes\">"
+                                 "<GLOBAL_EQ processingMode=\"2\" outputFormat=\"2\"/></kestrix-session>");
+    const auto file = f.file ("Loaded.kxs");
+    ASSERT_TRUE (file.replaceWithText (document));
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (document), hostState);
+    const juce::String maxgrain (juce::CharPointer_UTF8 ("Maxgrain\xe2\x84\xa2"));
+
+    const struct
+    {
+        const char* how;
+        std::function<void (SessionFixture&)> replace;
+        const char *mode, *name, *notes;
+    } cases[] = {
+        { "New", [] (SessionFixture& s) { s.run (1); }, "No Trim", "", "" },
+        { "Open", [&] (SessionFixture& s) {
+             s.prompts.fileAnswers = { { file } };
+             s.run (2);
+         }, "Auto Trim", "Loaded", "loaded notes" },
+        { "hand-over", [&] (SessionFixture& s) { Standalone_main::handleAnotherInstance (&s.dialog, file.getFullPathName().quoted()); },
+          "Auto Trim", "Loaded", "loaded notes" },
+        { "host state", [&] (SessionFixture& s) { s.processor.setStateInformation (hostState.getData(), (int) hostState.getSize()); },
+          "Auto Trim", "Loaded", "loaded notes" },
+    };
+    for (const auto& c : cases)
+    {
+        // The controls show another session, and its name is being edited.
+        f.session.setGlobalProcessingMode (3);
+        f.session.setOutputFormat (1);
+        f.session.setName ("Before");
+        f.session.setDescription ("old notes");
+        f.dialog.refreshProcessingLabels();
+        f.dialog.tick();
+        ASSERT_EQ (mode->getMasterLabel().text, "Min Phase");
+        ASSERT_EQ (format->getMasterLabel().text, "Standard");
+        ASSERT_EQ (notes->getText(), "old notes");
+        name->grabKeyboardFocus();
+        ASSERT_TRUE (name->hasKeyboardFocus (true)) << c.how;
+        f.session.setModified (false);
+
+        c.replace (f);
+        pumpMessages (20);
+        f.dialog.tick();
+        EXPECT_EQ (mode->getMasterLabel().text, c.mode) << c.how;
+        EXPECT_EQ (format->getMasterLabel().text, maxgrain) << c.how;
+        EXPECT_EQ (name->getText(), c.name) << c.how;
+        EXPECT_EQ (notes->getText(), c.notes) << c.how;
+        EXPECT_EQ (f.session.getName(), c.name) << c.how;
+    }
+    EXPECT_TRUE (f.prompts.alerts.empty());
+    f.dialog.removeFromDesktop();
 }
 
 // The window of an untitled, changed session says so.
