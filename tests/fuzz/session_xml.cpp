@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static const juce::TemporaryFile sessionFile (".kxs");
     static kx::SessionModel session; // its IR processor is built once
 
-    if (! sessionFile.getFile().replaceWithData (data, size))
+    // The framework deletes the file for empty data; an empty file is an input too.
+    if (! sessionFile.getFile().replaceWithData (data, size) || ! sessionFile.getFile().create())
         std::abort();
     const auto path = sessionFile.getFile().getFullPathName();
 
