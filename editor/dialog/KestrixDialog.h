@@ -225,6 +225,12 @@ public:
         title untouched, without a session). */
     bool getSessionTitle (juce::String& title) const;
     const juce::String& getSessionFile() const noexcept { return sessionFile; }
+    /** Every control that shows session state shows the session now in the model, which was
+        replaced as a whole (new, open, a host's state). */
+    void showReplacedSession();
+    /** The processor replaced the session with a host's state; callable from any thread, the
+        controls follow on the message thread. */
+    void sessionStateRestored();
     void refreshSlotsAfterPackRead();
     /** Asks the Voxset manager to load the microphone sessions the slots use; a request the
         busy manager refuses is retried on later ticks. */
@@ -371,6 +377,8 @@ private:
     void sendToDevice (const juce::MidiMessage& message);
     void assignPickerIcon (DeviceCabList::Item& item, int irClass);
     bool refuseEmptyIrName();
+    /** Asks before a save replaces a file the user did not choose in a chooser; true for Yes. */
+    bool confirmReplacingFile (const juce::File& file);
     void recordLocalSave (int bankKind, int slot, const juce::String& name, bool maxgrain, bool auditionOnly);
     int getOutputFormat() const;
 
@@ -395,6 +403,7 @@ private:
     DeviceStatusInfo deviceStatus;
     bool alertPending = false;
     juce::String alertText;
+    std::atomic<bool> sessionRestorePending { false };
     std::array<juce::String, 4> backgroundImageNames;
 
     struct TickState

@@ -309,6 +309,11 @@ void KestrixDialog::postAlert (const juce::String& text)
 
 void KestrixDialog::handleAsyncUpdate()
 {
+    if (sessionRestorePending.exchange (false))
+    {
+        showReplacedSession();
+        resolveSlotPacks();
+    }
     if (! alertPending)
         return;
     alertPending = false;

@@ -53,6 +53,14 @@ bool KestrixDialog::refuseEmptyIrName()
     return true;
 }
 
+bool KestrixDialog::confirmReplacingFile (const juce::File& file)
+{
+    return PromptService::get().askQuestion (PromptService::Icon::question, "Kestrix 4",
+                                             "The file " + file.getFileName() + " already exists.\nDo you want to replace it?",
+                                             { "Yes", "No" })
+           == 0;
+}
+
 void KestrixDialog::sendMixedIrToDevice (const juce::String& name, juce::uint16 bankKind, juce::uint16 slot)
 {
     const bool maxgrain = getOutputFormat() == maxgrainFormat;
@@ -226,15 +234,8 @@ void KestrixDialog::saveCabFiles()
 
     // The .ir goes beside the .syx; the chooser only asked about the .syx.
     const auto irFile = syxFile.withFileExtension ("ir");
-    if (irFile.exists())
-    {
-        const int answer = PromptService::get().askQuestion (
-            PromptService::Icon::question, "Kestrix 4",
-            "The file " + syxFile.getFileNameWithoutExtension() + ".ir already exists.\nDo you want to replace it?",
-            { "Yes", "No" });
-        if (answer != 0)
-            return;
-    }
+    if (irFile.exists() && ! confirmReplacingFile (irFile))
+        return;
     juce::MemoryBlock image;
     if (writeIrFile (minimumPhase ? 1 : 0, name, mix, image))
         warn (writeMemoryToFile (irFile, image));

@@ -2,20 +2,23 @@
 // bringing the slots' Voxset microphone sessions back after a session or a scan changed.
 #include "editor/dialog/KestrixDialog.h"
 
-#include "editor/slots/IRSlotComponent.h"
+#include "editor/controls/TextEditorEx.h"
 #include "editor/panels/PanelFreqGraph.h"
+#include "editor/slots/IRSlotComponent.h"
 #include "engine/PromptService.h"
 #include "engine/context/AppContext.h"
 #include "engine/session/SessionModel.h"
 #include "engine/settings/GlobalSettings.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kx
 {
 namespace
 {
     constexpr const char* sessionWildcard = "*.kxs";
+    constexpr const char* sessionExtension = ".kxs";
 
     /** A path that names a folder or nothing at all cannot be a session file. */
     bool countsAsDirectory (const juce::String& path)
@@ -24,6 +27,16 @@ namespace
             return true;
         const juce::File file (path);
         return file.isDirectory() || ! file.exists();
+    }
+
+    /** The file a chosen session name is written to: ".kxs" is added unless the name already
+        ends in it (in any case), so that Open, which lists only that extension, finds it again.
+        Other dots are part of the name: "cab.v2" is saved as "cab.v2.kxs". */
+    juce::File withSessionExtension (const juce::File& chosen)
+    {
+        if (chosen.getFileName().endsWithIgnoreCase (sessionExtension))
+            return chosen;
+        return juce::File (chosen.getFullPathName() + sessionExtension);
     }
 
     juce::File chooseSessionFile (PromptService::FileRequest::Kind kind, const juce::String& title, const juce::File& initial)
@@ -43,7 +56,7 @@ void KestrixDialog::resetSession()
     if (appContext->sessionModel == nullptr)
         return;
     resetSessionState();
-    refreshSlotsAfterPackRead();
+    showReplacedSession();
 }
 
 bool KestrixDialog::confirmDiscardChanges()
@@ -92,11 +105,13 @@ bool KestrixDialog::openSession (const juce::String& path)
         return true;
     }
 
-    const auto root = juce::XmlDocument::parse (juce::File (path));
-    if (session->readXml (root.get()))
+    // Whatever names the file (a chooser, the file manager, a command line, a second start) it
+    // comes from outside: the session model's reader refuses what the XML parser cannot take
+    // safely, such as nesting deep enough to overflow the stack.
+    if (session->loadFromFile (path))
     {
         sessionFile = path;
-        refreshSlotsAfterPackRead();
+        showReplacedSession();
         resolveSlotPacks();
         return true;
     }
@@ -113,6 +128,7 @@ bool KestrixDialog::writeSession (bool saveAs)
     if (session == nullptr)
         return false;
 
+    auto target = juce::File::isAbsolutePath (sessionFile) ? juce::File (sessionFile) : juce::File();
     if (saveAs || sessionFile.isEmpty() || countsAsDirectory (sessionFile))
     {
         auto* settings = appContext->settings.get();
@@ -121,21 +137,26 @@ bool KestrixDialog::writeSession (bool saveAs)
         const auto initial = name.isNotEmpty() && folder != juce::File()
                                  ? folder.getChildFile (juce::File::createLegalFileName (name))
                                  : folder;
-        const auto file = chooseSessionFile (PromptService::FileRequest::Kind::saveFile, saveAs ? "Save As" : "Save", initial);
-        if (file == juce::File())
+        const auto chosen = chooseSessionFile (PromptService::FileRequest::Kind::saveFile, saveAs ? "Save As" : "Save", initial);
+        if (chosen == juce::File())
             return false;
-        sessionFile = file.getFullPathName();
-        if (settings != nullptr)
-            settings->MRU_SESSION = file.getParentDirectory().getFullPathName();
+        // The chooser asked about the name as typed, not about the one with the extension added.
+        target = withSessionExtension (chosen);
+        if (target != chosen && target.exists() && ! confirmReplacingFile (target))
+            return false;
     }
 
-    // A failed write keeps the unsaved-changes mark, so quitting still asks.
-    if (! session->saveToFile (sessionFile))
+    // A failed write changes nothing: the window keeps its title, the session its file and
+    // its unsaved-changes mark, so quitting still asks.
+    if (! session->saveToFile (target.getFullPathName()))
     {
         PromptService::get().showAlert (PromptService::Icon::warning, "Kestrix 4",
-                                        "Unable to save the session to:\n" + sessionFile);
+                                        "Unable to save the session to:\n" + target.getFullPathName());
         return false;
     }
+    sessionFile = target.getFullPathName();
+    if (auto* settings = appContext->settings.get())
+        settings->MRU_SESSION = target.getParentDirectory().getFullPathName();
     session->setModified (false);
     return true;
 }
@@ -157,6 +178,30 @@ bool KestrixDialog::getSessionTitle (juce::String& title) const
         title = dot > 0 ? name.substring (0, dot) : name;
     }
     return session->isModified();
+}
+
+void KestrixDialog::showReplacedSession()
+{
+    refreshSlotsAfterPackRead();
+    refreshProcessingLabels();
+
+    // Even an editor being typed in shows the new session's text: its next keystroke would
+    // otherwise write the old session's text into the new one.
+    auto* session = appContext->sessionModel.get();
+    if (session == nullptr)
+        return;
+    const std::pair<TextEditorEx*, juce::String> texts[] = { { editIRName.get(), session->getIRName() },
+                                                             { editSessionName.get(), session->getName() },
+                                                             { editSessionNotes.get(), session->getDescription() } };
+    for (const auto& [editor, text] : texts)
+        if (editor != nullptr)
+            editor->setText (text, false);
+}
+
+void KestrixDialog::sessionStateRestored()
+{
+    sessionRestorePending = true;
+    triggerAsyncUpdate();
 }
 
 void KestrixDialog::refreshSlotsAfterPackRead()

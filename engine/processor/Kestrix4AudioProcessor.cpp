@@ -290,7 +290,8 @@ void Kestrix4AudioProcessor::setStateInformation (const void* data, int sizeInBy
         {
             setParameterByName ("Cabinet Enable", state->getBoolAttribute (cabinetEnableKey, true) ? 1.0f : 0.0f);
             setParameterByName ("Volume Level", (float) kx::readDecimalAttribute (*state, volumeLevelKey, 0.5));
-            context.sessionModel->readXml (state.get());
+            if (context.sessionModel->readXml (state.get()))
+                dialog->sessionStateRestored();
         }
     }
 

@@ -20,6 +20,7 @@
 #include "tests/engine/mix/MixTestSignals.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/ToleratedXErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,14 @@ struct EditorFixture
         dialog.tick();
         FluxaCapture::test::waitUntilIdle (*context.fluxaManager);
         dialog.tick();
+    }
+
+    /** Puts the dialog on the (virtual) desktop, where it shows and its editors take the focus. */
+    void showOnDesktop()
+    {
+        tolerateXErrors();
+        dialog.addToDesktop (0);
+        dialog.setVisible (true);
     }
 
     /** Slot 0 holds an impulse and the mixing thread has mixed it. */

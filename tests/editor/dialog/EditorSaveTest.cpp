@@ -5,6 +5,7 @@
 #include "engine/irformats/IrRecord.h"
 #include "engine/irformats/SysExIrDump.h"
 #include "engine/settings/GlobalSettings.h"
+#include "skin/buttons/RectTextButton.h"
 
 #include <thread>
 
@@ -97,6 +98,24 @@ TEST (EditorSave, MaxgrainFormatAlsoWritesTheFullMixAsAnIrFile)
     const auto* mixed = static_cast<const double*> (mix.getData());
     for (int i : { 0, 100, 101, irFileMaxSamples - 1 })
         EXPECT_NEAR (read[i], mixed[i], 1.0e-6) << i; // the untouched mix, not the shaped record
+}
+
+// The format shown and the format saved are the opened session's, not what was shown before.
+TEST (EditorSave, AnOpenedSessionsFormatIsShownAndSaved)
+{
+    SaveFixture f;
+    f.session.setOutputFormat (2);
+    f.dialog.refreshProcessingLabels();
+    const auto opened = f.home.path().getChildFile ("standard.kxs");
+    ASSERT_TRUE (opened.replaceWithText ("<kestrix-session version=\"4\"><GLOBAL_EQ outputFormat=\"1\"/></kestrix-session>"));
+    ASSERT_TRUE (f.dialog.openSession (opened.getFullPathName()));
+    EXPECT_EQ (findWidget<RectTextButton> (f.dialog, "ddProcessFormat")->getMasterLabel().text, "Standard");
+
+    f.mixAnImpulse();
+    f.setIrName ("My Cab");
+    f.saveTo (f.syx);
+    EXPECT_TRUE (f.syx.existsAsFile());
+    EXPECT_FALSE (f.ir.exists());
 }
 
 TEST (EditorSave, AnIrFileBesideTheChosenDumpIsReplacedOnlyWhenTheUserAgrees)

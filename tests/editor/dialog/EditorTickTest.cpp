@@ -7,7 +7,6 @@
 #include "skin/graphs/BVSGraphDisplay.h"
 #include "skin/graphs/Z3GraphCtrl.h"
 #include "tests/support/MessagePump.h"
-#include "tests/support/ToleratedXErrors.h"
 
 #include <thread>
 
@@ -113,10 +112,8 @@ TEST (EditorTick, TracesAreCopiedOncePerMixGeneration)
 
 TEST (EditorTick, NameEditorsFollowTheSessionUnlessTheUserIsTyping)
 {
-    tolerateXErrors();
     EditorFixture f;
-    f.dialog.addToDesktop (0);
-    f.dialog.setVisible (true);
+    f.showOnDesktop();
     auto* name = findWidget<TextEditorEx> (f.dialog, "editSessionName");
     auto* irName = findWidget<TextEditorEx> (f.dialog, "editIRName");
     ASSERT_NE (name, nullptr);
