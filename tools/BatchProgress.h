@@ -13,8 +13,9 @@ struct BatchProgress
 
     double fraction = 0.0;  // 0 to maxFraction
     juce::String text;
-    int done = 0;           // files converted (or handled)
+    int done = 0;           // files converted (or renamed)
     int total = 0;          // files found
+    int failed = 0;         // files with a line in the error log
 
     /** (index + 1) / total for the file at index, held below 1. */
     static double fractionAfter (int index, int total) noexcept

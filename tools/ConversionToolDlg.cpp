@@ -249,14 +249,7 @@ void ConversionToolDlg::startConversion()
 //==============================================================================
 void ConversionToolDlg::timerCallback()
 {
-    workerRunning = false;
-    if (worker != nullptr)
-    {
-        workerRunning = worker->isThreadRunning();
-        worker->getProgress (progress);
-        if (! workerRunning)
-            worker.reset();
-    }
+    workerRunning = tooldlg::followWorker (worker, progress);
 
     if (progressBar != nullptr)
         progressBar->progress = workerRunning ? progress.fraction : 0.0;

@@ -20,7 +20,8 @@ class DropDownCtrl;
 /** The content of the "File Conversion Utility" window: batch conversion of IR files in one
     of six modes. The user picks the folders (and in mode 5 a reference IR), the IR format and
     the processing mode; Convert hands a copy of the job to a ConversionToolThread and the
-    100 ms timer shows its progress.
+    100 ms timer shows its progress; after a run in which files failed, an alert tells how many
+    and where the error log is.
 
     The dialog outlives its window. A worker is never killed: Convert stays usable while one
     runs (also after the window was reopened in another mode), and the destructor only asks

@@ -136,21 +136,17 @@ void ConversionToolThread::run()
 bool ConversionToolThread::collectSources (const juce::String& wildcards)
 {
     sources = listBatchSources (juce::File (job.sourceFolder), wildcards);
-    sourcePaths.clear();
+    outputNames = BatchOutputNames();
     for (const auto& f : sources)
-        sourcePaths.insert (f.getFullPathName());
+        outputNames.addSource (f);
+    {
+        const juce::ScopedLock sl (progressLock);
+        progress.total = sources.size();
+    }
 
     setZeroedSize (bufferA, (size_t) workLength * sizeof (double));
     setZeroedSize (bufferB, (size_t) workLength * sizeof (double));
     return ! sources.isEmpty();
-}
-
-void ConversionToolThread::publish (int index, int converted)
-{
-    const juce::ScopedLock sl (progressLock);
-    progress.fraction = BatchProgress::fractionAfter (index, sources.size());
-    progress.done = converted;
-    progress.total = sources.size();
 }
 
 bool ConversionToolThread::startFile (int index)
@@ -173,19 +169,18 @@ juce::File ConversionToolThread::makeOutputFile (const juce::String& fileName, c
     return juce::File (job.destinationFolder).getChildFile (pathWord).getChildFile (fileName);
 }
 
-ConversionToolThread::WriteResult ConversionToolThread::writeOutput (const juce::File& output, const juce::MemoryBlock& bytes,
-                                                                   const juce::File& source, const juce::String& errorPath)
+bool ConversionToolThread::writeOutput (const juce::File& output, const juce::MemoryBlock& bytes,
+                                        const juce::File& source, const juce::String& errorPath)
 {
-    if (sourcePaths.count (output.getFullPathName()) != 0)
+    if (outputNames.isSource (output))
     {
         logError ("Error converting IR: " + source.getFullPathName());
-        return WriteResult::refused;
+        return false;
     }
     const auto error = writeMemoryToFile (output, bytes);
-    if (error.isEmpty())
-        return WriteResult::written;
-    logError (error + ": " + errorPath);
-    return WriteResult::failed;
+    if (error.isNotEmpty())
+        logError (error + ": " + errorPath);
+    return error.isEmpty();
 }
 
 bool ConversionToolThread::writeDataFile (const juce::File& file, const double* values, int count)
@@ -198,6 +193,7 @@ bool ConversionToolThread::writeDataFile (const juce::File& file, const double* 
 
 void ConversionToolThread::logError (const juce::String& line)
 {
+    fileLogged = true;
     if (errorLog != nullptr)
         errorLog->log (line);
 }
@@ -240,10 +236,10 @@ bool ConversionToolThread::writeChannels (const LoadedIR& entry, const juce::Fil
                                           const std::function<void (double*)>& prepare)
 {
     const auto base = baseNameOfPath (source.getFullPathName());
-    bool lastChannelDone = false;
+    const bool maxgrain = job.irFormat == ConversionJob::maxgrainFormat;
+    bool allWritten = true;
     for (int c = 0; c < juce::jmin (2, entry.channelCount); ++c)
     {
-        lastChannelDone = false;
         const auto suffix = channelSuffix (entry, c);
         const auto name = outputs.storedName ? entry.name : channelIrName (base, suffix);
 
@@ -253,40 +249,50 @@ bool ConversionToolThread::writeChannels (const LoadedIR& entry, const juce::Fil
         if (! buildRecord (bufferB, outputs.maxgrainCount, name) || ! buildDump (*outputs.target))
         {
             logError ("Error converting IR: " + source.getFullPathName());
+            allWritten = false;
             continue;
         }
-        const auto syx = makeOutputFile (base + suffix + outputs.fileTail + ".syx", outputs.dumpFolder);
-        if (writeOutput (syx, dump, source, syx.getFullPathName()) == WriteResult::refused)
+        // A Maxgrain ".ir" file is named as its dump, a distinct name included.
+        juce::Array<juce::File> wanted { makeOutputFile (base + suffix + outputs.fileTail + ".syx", outputs.dumpFolder) };
+        if (maxgrain)
+            wanted.add (makeOutputFile (base + suffix + outputs.fileTail + ".ir", outputs.irFolder));
+        const auto paths = outputNames.claim (wanted);
+        allWritten = writeOutput (paths[0], dump, source, paths[0].getFullPathName()) && allWritten;
+        if (! maxgrain)
             continue;
-        if (job.irFormat != ConversionJob::maxgrainFormat)
-        {
-            lastChannelDone = true;
-            continue;
-        }
 
         // The ".ir" file keeps the prepared samples, before the Maxgrain encoding.
         juce::MemoryBlock image;
         if (! writeIrFile (outputs.minimumPhase ? 1 : 0, padIrName (name, 0), bufferB, image))
         {
             logError ("Error converting IR: " + source.getFullPathName());
+            allWritten = false;
             continue;
         }
-        const auto ir = makeOutputFile (base + suffix + outputs.fileTail + ".ir", outputs.irFolder);
-        lastChannelDone = writeOutput (ir, image, source, source.getFullPathName()) != WriteResult::refused;
+        allWritten = writeOutput (paths[1], image, source, source.getFullPathName()) && allWritten;
     }
-    return lastChannelDone;
+    return allWritten;
 }
 
 void ConversionToolThread::convertEach (const std::function<FileResult (const juce::File&)>& convert)
 {
-    int converted = 0;
+    int converted = 0, failed = 0;
     for (int index = 0; startFile (index); ++index)
     {
+        fileLogged = false;
         const auto result = convert (sources.getReference (index));
         if (result == FileResult::converted)
             ++converted;
+        if (fileLogged)
+            ++failed;
+
+        const juce::ScopedLock sl (progressLock);
+        progress.failed = failed; // also for a file that moves no progress
         if (result != FileResult::unpublished)
-            publish (index, converted);
+        {
+            progress.fraction = BatchProgress::fractionAfter (index, sources.size());
+            progress.done = converted;
+        }
     }
 }
 
@@ -330,7 +336,7 @@ void ConversionToolThread::convertWavToSyx()
             processor->normaliseEnergy (samples, workLength);
             applyProcessingMode (samples);
         });
-        return done ? FileResult::converted : FileResult::failed;
+        return done ? FileResult::converted : FileResult::notCounted;
     });
 }
 
@@ -344,7 +350,7 @@ void ConversionToolThread::convertIrToSyx()
     convertEach ([&] (const juce::File& source)
     {
         if (! loadNext (loader, entry))
-            return FileResult::failed;
+            return FileResult::notCounted;
 
         const auto name = entry.name.trim().isEmpty() ? juce::String ("EMPTY") : entry.name;
         loadWorkingBuffer (bufferB, entry.samples, entry.sampleCount);
@@ -352,11 +358,10 @@ void ConversionToolThread::convertIrToSyx()
         if (! entry.minimumPhase)
             applyProcessingMode (samplesOf (bufferB));
         if (! buildRecord (bufferB, maxgrainLength, name) || ! buildDump (job.targetDevice))
-            return FileResult::failed;
+            return FileResult::notCounted;
 
-        const auto syx = makeOutputFile (baseNameOfPath (source.getFullPathName()) + ".syx", "SYX");
-        return writeOutput (syx, dump, source, syx.getFullPathName()) == WriteResult::written ? FileResult::converted
-                                                                                            : FileResult::failed;
+        const auto syx = outputNames.claim (makeOutputFile (baseNameOfPath (source.getFullPathName()) + ".syx", "SYX"));
+        return writeOutput (syx, dump, source, syx.getFullPathName()) ? FileResult::converted : FileResult::notCounted;
     });
 }
 
@@ -383,9 +388,9 @@ void ConversionToolThread::invertIrPhase()
             s[i] = -s[i];
 
         const auto folder = "PHASE_INVERT/" + source.getParentDirectory().getRelativePathFrom (sourceFolder);
-        const auto output = makeOutputFile (baseNameOfPath (source.getFullPathName()) + ".ir", folder);
+        const auto output = outputNames.claim (makeOutputFile (baseNameOfPath (source.getFullPathName()) + ".ir", folder));
         const bool written = writeIrFile (minimumPhase ? 1 : 0, name, samples, image)
-                          && writeOutput (output, image, source, source.getFullPathName()) == WriteResult::written;
+                          && writeOutput (output, image, source, source.getFullPathName());
         return written ? FileResult::converted : FileResult::unpublished;
     });
 }
@@ -398,7 +403,7 @@ void ConversionToolThread::convertIrToDat()
     std::vector<double> values ((size_t) dataValues);
     const auto write = [&] (const juce::File& file, const double* v, int n)
     {
-        if (sourcePaths.count (file.getFullPathName()) == 0 && writeDataFile (file, v, n))
+        if (! outputNames.isSource (file) && writeDataFile (file, v, n))
             return true;
         logError ("Error encountered writing: " + file.getFullPathName());
         return false;
@@ -417,11 +422,13 @@ void ConversionToolThread::convertIrToDat()
         loadWorkingBuffer (bufferB, samples, count);
         applyProcessingMode (samplesOf (bufferB));
 
-        const auto base = baseNameOfPath (source.getFullPathName());
-        if (! write (makeOutputFile (base + ".irdat", "DAT"), samplesOf (bufferB), count))
-            return FileResult::failed;
-
         const bool maxgrain = job.irFormat == ConversionJob::maxgrainFormat;
+        const auto base = baseNameOfPath (source.getFullPathName());
+        const auto paths = outputNames.claim ({ makeOutputFile (base + ".irdat", "DAT"),
+                                                makeOutputFile (base + (maxgrain ? ".udat" : ".dat"), "DAT") });
+        if (! write (paths[0], samplesOf (bufferB), count))
+            return FileResult::notCounted;
+
         juce::MemoryBlock* packed = &bufferB;
         if (maxgrain)
         {
@@ -431,8 +438,7 @@ void ConversionToolThread::convertIrToDat()
             packed = &bufferA;
         }
         packDoubleRecord (*packed, values.data(), maxgrain);
-        return write (makeOutputFile (base + (maxgrain ? ".udat" : ".dat"), "DAT"), values.data(), dataValues)
-                   ? FileResult::converted : FileResult::failed;
+        return write (paths[1], values.data(), dataValues) ? FileResult::converted : FileResult::notCounted;
     });
 }
 
@@ -456,11 +462,10 @@ void ConversionToolThread::convertRawSyxToIr()
         if (! writeIrFile (job.processingMode == ConversionJob::minimumPhase ? 1 : 0, base, bufferB, image))
         {
             logError ("Error converting IR: " + source.getFullPathName());
-            return FileResult::failed;
+            return FileResult::notCounted;
         }
-        // A failed write is logged but still counts; a refused one does not.
-        return writeOutput (makeOutputFile (base + ".ir", "IR"), image, source, source.getFullPathName()) != WriteResult::refused
-                   ? FileResult::converted : FileResult::failed;
+        return writeOutput (outputNames.claim (makeOutputFile (base + ".ir", "IR")), image, source, source.getFullPathName())
+                   ? FileResult::converted : FileResult::notCounted;
     });
 }
 
@@ -506,7 +511,7 @@ void ConversionToolThread::applyReferenceCompensation()
             filter.apply (samples);
             processor->normaliseEnergy (samples, juce::jlimit (0, workLength, entry.sampleCount));
         });
-        return done ? FileResult::converted : FileResult::failed;
+        return done ? FileResult::converted : FileResult::notCounted;
     });
 }
 } // namespace kx

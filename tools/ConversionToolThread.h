@@ -1,12 +1,12 @@
 #pragma once
 
 #include "tools/BatchErrorLog.h"
+#include "tools/BatchOutputNames.h"
 #include "tools/BatchProgress.h"
 #include "tools/ConversionJob.h"
 
 #include <functional>
 #include <memory>
-#include <set>
 
 namespace kx
 {
@@ -23,7 +23,9 @@ struct LoadedIR;
     finished and every output already written stays.
 
     Sources are met in path order. A file that fails is logged with its path in the mode's
-    error log (BatchErrorLog) and skipped. No output ever replaces a source of the same run.
+    error log (BatchErrorLog), counted as failed and skipped; a file counts as converted only
+    when every output it should give was written. No output ever replaces a source of the run
+    or another output of the run: where names clash, the later output gets a distinct name.
 */
 class ConversionToolThread final : public juce::Thread
 {
@@ -64,13 +66,12 @@ private:
     void convertRawSyxToIr();
     void applyReferenceCompensation();
 
-    /** Lists the mode's sources into `sources` and the set that outputs are checked against. */
+    /** Lists the mode's sources into `sources` and the names that outputs are checked against. */
     bool collectSources (const juce::String& wildcards);
-    void publish (int index, int converted);
 
     /** What became of one source: counted, not counted (progress still published), or skipped
-        without progress. */
-    enum class FileResult { converted, failed, unpublished };
+        without progress. Whatever it returns, a file that logged a line counts as failed. */
+    enum class FileResult { converted, notCounted, unpublished };
     /** Hands every source to convert in order until a stop, counting and publishing. */
     void convertEach (const std::function<FileResult (const juce::File&)>& convert);
     static bool loadNext (IRFileLoader& loader, LoadedIR& entry);
@@ -81,11 +82,10 @@ private:
     juce::StringArray sourcePathList() const;
 
     juce::File makeOutputFile (const juce::String& fileName, const juce::String& pathWord) const;
-    enum class WriteResult { written, refused, failed };
     /** Writes an output unless it is a source of this run ("Error converting IR: " + source).
-        A failed write logs the writer's message, ": " and errorPath. */
-    WriteResult writeOutput (const juce::File& output, const juce::MemoryBlock& bytes,
-                             const juce::File& source, const juce::String& errorPath);
+        A failed write logs the writer's message, ": " and errorPath. True when written. */
+    bool writeOutput (const juce::File& output, const juce::MemoryBlock& bytes,
+                      const juce::File& source, const juce::String& errorPath);
     bool writeDataFile (const juce::File& file, const double* values, int count);
     void logError (const juce::String& line);
 
@@ -107,7 +107,7 @@ private:
         bool storedName = false;    // the IR's own name instead of the file's
     };
     /** Prepares each channel in working buffer B, then builds and writes its record and dump
-        (and the ".ir" file with Maxgrain); true when the last channel's outputs were made. */
+        (and the ".ir" file with Maxgrain); true when every channel's outputs were written. */
     bool writeChannels (const LoadedIR& entry, const juce::File& source, const ChannelOutputs& outputs,
                         const std::function<void (double*)>& prepare);
 
@@ -123,7 +123,8 @@ private:
     std::unique_ptr<BatchErrorLog> errorLog;
 
     juce::Array<juce::File> sources;
-    std::set<juce::String> sourcePaths;
+    BatchOutputNames outputNames;
+    bool fileLogged = false;  // the file in hand has a line in the error log
     juce::MemoryBlock bufferA, bufferB, record, dump;
     std::function<void (int)> fileObserver;
 

@@ -116,14 +116,7 @@ void CopyFileNameToIRDlg::startThread()
 
 void CopyFileNameToIRDlg::timerCallback()
 {
-    bool running = false;
-    if (worker != nullptr)
-    {
-        running = worker->isThreadRunning();
-        worker->getProgress (progress);
-        if (! running)
-            worker.reset();
-    }
+    const bool running = tooldlg::followWorker (worker, progress);
 
     if (progressBar != nullptr)
         progressBar->progress = running ? progress.fraction : 0.0;

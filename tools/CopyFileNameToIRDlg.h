@@ -16,7 +16,8 @@ class BVSProgressBar;
 class CopyFileNameToIRThread;
 
 /** The content of the "Copy Filename to IR Name" window: the user picks a folder and Rename
-    hands it to a CopyFileNameToIRThread, whose progress the 100 ms timer shows. The dialog
+    hands it to a CopyFileNameToIRThread, whose progress the 100 ms timer shows (and, after a
+    run in which files failed, how many and where the error log is, in an alert). The dialog
     outlives its window and keeps its folder, last status and a running worker; the worker is
     never killed, its destructor lets the file in hand finish.
 */

@@ -101,25 +101,30 @@ void CopyFileNameToIRThread::run()
         progress.total = files.size();
     }
 
-    int handled = 0;
+    int renamed = 0, failed = 0;
     for (int index = 0; index < files.size() && ! threadShouldExit(); ++index)
     {
         const auto& file = files.getReference (index);
         const auto path = file.getFullPathName();
         juce::MemoryBlock data;
-        if (! readWholeFile (file, data, maxFileBytes) || ! renameIrData (data, path))
+        const bool valid = readWholeFile (file, data, maxFileBytes) && renameIrData (data, path);
+        const auto error = valid ? replaceThroughTemporary (file, data) : juce::String ("Invalid IR file");
+        if (error.isEmpty())
+            ++renamed;
+        else
         {
-            errorLog.log ("Invalid IR file: " + path);
-            continue;
+            errorLog.log (error + ": " + path);
+            ++failed;
         }
 
-        const auto error = replaceThroughTemporary (file, data);
-        if (error.isNotEmpty())
-            errorLog.log (error + ": " + path);
-
+        // An invalid file moves no progress; a failed write moves it but is not done.
         const juce::ScopedLock sl (progressLock);
-        progress.fraction = BatchProgress::fractionAfter (index, files.size());
-        progress.done = ++handled;
+        progress.failed = failed;
+        if (valid)
+        {
+            progress.fraction = BatchProgress::fractionAfter (index, files.size());
+            progress.done = renamed;
+        }
     }
 }
 } // namespace kx

@@ -11,8 +11,9 @@ namespace kx
 /** Writes each IR file's base name into the IR name stored inside it, for every ".syx" and
     ".ir" file below a folder, on its own thread. A file is rewritten through a temporary
     sibling that replaces it only once complete, so a failed write keeps the original. Files
-    that cannot be handled are logged with their path; the run goes on. One object serves one
-    run; the owner polls getProgress and deletes the object once it has stopped.
+    that cannot be handled, or not written, are logged with their path and counted as failed;
+    the run goes on. One object serves one run; the owner polls getProgress and deletes the
+    object once it has stopped.
 */
 class CopyFileNameToIRThread final : public juce::Thread
 {

@@ -99,7 +99,7 @@ public:
     static int unitIdOfLabel (const juce::String& label);
     /** The slot number of the device's name message for a slot of a user bank kind. */
     static juce::uint32 deviceSlotNumber (bool extendedCapture, int bankKind, int slotIndex);
-    /** The ".ir" file written beside an exported ".syx" file. */
+    /** The ".ir" file written beside an exported ".syx" file; never the ".syx" file itself. */
     static juce::File irFileBeside (const juce::File& syxFile);
     /** The ".ir" image of captured samples: all of them (not capped at 8192), flag word 0. */
     static bool buildCaptureIrFile (const juce::String& name, const juce::MemoryBlock& samples, juce::MemoryBlock& out);

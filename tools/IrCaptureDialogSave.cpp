@@ -15,6 +15,7 @@
 #include "engine/settings/GlobalSettings.h"
 #include "shell/KXCommandTarget.h"
 #include "skin/buttons/RectTextButton.h"
+#include "tools/BatchOutputNames.h"
 
 namespace kx
 {
@@ -126,7 +127,10 @@ void IrCaptureDialog::stopWorker()
 
 juce::File IrCaptureDialog::irFileBeside (const juce::File& syxFile)
 {
-    return syxFile.getParentDirectory().getChildFile (baseNameOfPath (syxFile.getFullPathName()) + ".ir");
+    // A dump exported as "cab.ir" keeps its name; its samples then go to "cab (2).ir".
+    BatchOutputNames names;
+    names.claim (syxFile);
+    return names.claim (syxFile.getParentDirectory().getChildFile (baseNameOfPath (syxFile.getFullPathName()) + ".ir"));
 }
 
 bool IrCaptureDialog::buildCaptureIrFile (const juce::String& name, const juce::MemoryBlock& samples, juce::MemoryBlock& out)

@@ -1,5 +1,6 @@
 #include "tools/ToolDialogParts.h"
 
+#include "engine/PromptService.h"
 #include "skin/buttons/BVSPaintedButton.h"
 #include "skin/core/SimpleSkinFactories.h"
 #include "skin/core/SkinAttributes.h"
@@ -104,6 +105,14 @@ juce::String statusText (const BatchProgress& progress)
     if (progress.done == 0 || progress.fraction == 0.0)
         return {};
     return "Converted: " + juce::String (progress.done) + " of " + juce::String (progress.total);
+}
+
+void reportFailures (const BatchProgress& progress, const juce::File& log)
+{
+    if (progress.failed > 0)
+        PromptService::get().showAlert (PromptService::Icon::warning, "Kestrix 4",
+                                        "Failed: " + juce::String (progress.failed) + " of " + juce::String (progress.total)
+                                            + "\nSee the error log: " + log.getFullPathName());
 }
 
 void setCaption (BVSPaintedButton& button, const juce::String& caption)

@@ -52,6 +52,26 @@ namespace tooldlg
     /** "Converted: done of total" once a file counted, else nothing. */
     juce::String statusText (const BatchProgress& progress);
 
+    /** After a run with failures, tells how many files failed and where their log is. */
+    void reportFailures (const BatchProgress& progress, const juce::File& log);
+
+    /** One timer tick's look at a worker: copies its progress and, once it has ended, reports
+        its failures and deletes it. True while it runs. */
+    template <typename Worker>
+    bool followWorker (std::unique_ptr<Worker>& worker, BatchProgress& progress)
+    {
+        if (worker == nullptr)
+            return false;
+        const bool running = worker->isThreadRunning();
+        worker->getProgress (progress);
+        if (! running)
+        {
+            reportFailures (progress, worker->getErrorLogFile());
+            worker.reset();
+        }
+        return running;
+    }
+
     /** Sets a button's caption and repaints it, only when it changes. */
     void setCaption (BVSPaintedButton& button, const juce::String& caption);
 

@@ -241,6 +241,7 @@ TEST (ConversionToolDlg, ARunShowsItsProgressAndAStopAfterReopeningEndsItAfterTh
     EXPECT_FALSE (f.convertEnabled()); // the reopened job has no folders
     EXPECT_TRUE (f.find (f.dialog, "btnBrowseSource")->isEnabled());
     EXPECT_EQ (f.folders.destination.getChildFile ("SYX").findChildFiles (juce::File::findFiles, false, "*.syx").size(), 3);
+    EXPECT_TRUE (f.prompts.alerts.empty()); // nothing failed
 }
 
 TEST (ConversionToolDlg, ARunWithNothingConvertedShowsNoStatus)
@@ -252,5 +253,40 @@ TEST (ConversionToolDlg, ARunWithNothingConvertedShowsNoStatus)
     f.press (f.dialog, "btnConvert");
     ASSERT_TRUE (pumpUntil ([&] { return ! f.dialog.hasWorker(); }, 20000));
     EXPECT_EQ (f.text (f.dialog, "labelStatus"), "");
+}
+
+TEST (ConversionToolDlg, ARunWithFailuresSaysHowManyFailedAndWhereTheLogIs)
+{
+    // Only a status of what was converted, then the failures and the log in an alert.
+    struct Case
+    {
+        int written; // of the three sources; the others cannot be written
+        const char* status;
+        const char* failures;
+    } cases[] = { { 0, "", "Failed: 3 of 3" }, { 2, "Converted: 2 of 3", "Failed: 1 of 3" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.written);
+        ConversionDlgFixture f;
+        for (int i = 0; i < 3; ++i)
+            f.monoWav ("cab" + juce::String (i) + ".wav");
+        // An output path that a folder holds cannot be written.
+        for (int i = c.written; i < 3; ++i)
+            f.folders.destination.getChildFile ("SYX/cab" + juce::String (i) + ".syx").createDirectory();
+
+        f.dialog.setMode (0);
+        f.chooseFolders();
+        f.press (f.dialog, "btnConvert");
+        ASSERT_TRUE (pumpUntil ([&] { return ! f.dialog.hasWorker(); }, 20000));
+        EXPECT_EQ (f.text (f.dialog, "labelStatus"), c.status);
+        ASSERT_EQ (f.prompts.alerts.size(), 1u);
+        EXPECT_EQ (f.prompts.alerts[0].icon, PromptService::Icon::warning);
+        EXPECT_EQ (f.prompts.alerts[0].title, "Kestrix 4");
+        const auto log = BatchErrorLog::folder().getChildFile ("Kestrix-Wav2Syx-Batch-Errors.log");
+        EXPECT_EQ (f.prompts.alerts[0].message, juce::String (c.failures) + "\nSee the error log: " + log.getFullPathName());
+        const auto lines = linesOf (log);
+        EXPECT_EQ (std::count_if (lines.begin(), lines.end(), [] (auto& l) { return l.endsWith (".syx"); }), 3 - c.written);
+    }
 }
 } // namespace kx::test

@@ -44,6 +44,45 @@ namespace
     bool logHas (int mode, const juce::String& line) { return linesOf (logOf (mode)).contains (line); }
 
     float constantWav (int, int) { return 0.5f; }
+
+    juce::MemoryBlock legacyDump (const std::vector<double>& samples)
+    {
+        std::vector<juce::uint32> words (samples.size());
+        for (size_t i = 0; i < samples.size(); ++i)
+            words[i] = std::bit_cast<juce::uint32> ((float) samples[i]);
+        encipherIrSamples (words.data(), (int) words.size());
+        return joinFrames (makeLegacyDumpFrames (words, 16));
+    }
+
+    /** A valid source of the kind its extension names, its samples and stored name told apart by seed. */
+    void writeSource (const juce::File& file, int seed)
+    {
+        file.getParentDirectory().createDirectory();
+        const auto ext = file.getFileExtension().toLowerCase();
+        if (ext == ".wav")
+            ASSERT_TRUE (writeTestWav (file, 48000.0, 1, 500, [seed] (int, int i) { return (float) (std::exp (-i / 60.0) * std::cos (i * 0.1 * seed)); }));
+        else if (ext == ".syx")
+        {
+            const auto dump = legacyDump (decayingIr (8192, seed));
+            ASSERT_TRUE (file.replaceWithData (dump.getData(), dump.getSize()));
+        }
+        else
+            ASSERT_TRUE (writeTestIr (file, "ir " + juce::String (seed), decayingIr (300, seed)));
+    }
+
+    /** The job of a mode on the folders; mode 5 with an impulse as its reference. */
+    ConversionJob jobOn (int mode, int format)
+    {
+        auto job = jobFor (mode, format);
+        job.referenceSamples = { 1.0 };
+        job.referenceCount = 1;
+        return job;
+    }
+
+    juce::String caseName (int mode, int format)
+    {
+        return "mode " + juce::String (mode) + (format == ConversionJob::maxgrainFormat ? " Maxgrain" : "");
+    }
 } // namespace
 
 TEST (ConversionToolThreads, WavToSyxWritesOneDumpPerChannelNamedAfterTheFile)
@@ -169,14 +208,101 @@ TEST (ConversionToolThreads, IrToSyxBuildsSlotlessDumpsOfTheStoredName)
     }
 }
 
-TEST (ConversionToolThreads, IrToSyxKeepsTheLastFileOfAClashingNameInPathOrder)
+TEST (ConversionToolThreads, OutputsOfOneRunNeverReplaceEachOther)
 {
+    // Where two sources would give one output path, the later one in path order gets a
+    // distinct name; the outputs of one source share it.
+    struct Case
+    {
+        int mode, format;
+        std::vector<juce::String> sources, outputs;
+    } cases[] = {
+        { ConversionJob::wavToSyx, ConversionJob::standardFormat, { "a/cab.wav", "b/cab.wav" }, { "SYX/cab (2).syx", "SYX/cab.syx" } },
+        { ConversionJob::wavToSyx, ConversionJob::maxgrainFormat, { "a/cab.wav", "b/cab.wav" },
+          { "IR/cab (2).ir", "IR/cab.ir", "SYX/cab (2).syx", "SYX/cab.syx" } },
+        { ConversionJob::irToSyx, ConversionJob::standardFormat, { "x/a.ir", "y/a.ir" }, { "SYX/a (2).syx", "SYX/a.syx" } },
+        { ConversionJob::invertIrPhase, ConversionJob::standardFormat, { "a.IR", "a.ir" }, { "PHASE_INVERT/a (2).ir", "PHASE_INVERT/a.ir" } },
+        { ConversionJob::irToDat, ConversionJob::standardFormat, { "a/cab.ir", "b/cab.ir" },
+          { "DAT/cab (2).dat", "DAT/cab (2).irdat", "DAT/cab.dat", "DAT/cab.irdat" } },
+        { ConversionJob::rawSyxToIr, ConversionJob::standardFormat, { "a/old.syx", "b/old.syx" }, { "IR/old (2).ir", "IR/old.ir" } },
+        { ConversionJob::referenceCompensation, ConversionJob::standardFormat, { "cab.ir", "cab.wav" },
+          { "BATCH/cab_c (2).syx", "BATCH/cab_c.syx" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (caseName (c.mode, c.format));
+        ToolFolders f;
+        for (size_t i = 0; i < c.sources.size(); ++i)
+            writeSource (f.source.getChildFile (c.sources[i]), (int) i + 1);
+        const auto p = convert (f, jobOn (c.mode, c.format));
+        EXPECT_EQ (p.done, (int) c.sources.size());
+        EXPECT_EQ (p.failed, 0);
+
+        std::vector<juce::String> found;
+        std::vector<juce::MemoryBlock> contents;
+        for (const auto& file : f.destination.findChildFiles (juce::File::findFiles, true))
+        {
+            found.push_back (file.getRelativePathFrom (f.destination));
+            contents.emplace_back();
+            file.loadFileAsData (contents.back());
+        }
+        std::sort (found.begin(), found.end());
+        EXPECT_EQ (found, c.outputs);
+        for (size_t i = 0; i < contents.size(); ++i)
+            for (size_t j = i + 1; j < contents.size(); ++j)
+                EXPECT_NE (contents[i], contents[j]) << found[i] << " " << found[j];
+    }
+
+    // The plain name stays with the first source in path order.
     ToolFolders f;
-    ASSERT_TRUE (writeTestIr (f.source.getChildFile ("y/a.ir"), "Second", decayingIr (100)));
-    ASSERT_TRUE (writeTestIr (f.source.getChildFile ("x/a.ir"), "First", decayingIr (100)));
-    const auto p = convert (f, jobFor (ConversionJob::irToSyx));
-    EXPECT_EQ (p.done, 2);
-    EXPECT_EQ (readTestDump (f.destination.getChildFile ("SYX/a.syx")).name, "Second");
+    writeSource (f.source.getChildFile ("y/a.ir"), 2);
+    writeSource (f.source.getChildFile ("x/a.ir"), 1);
+    convert (f, jobFor (ConversionJob::irToSyx));
+    EXPECT_EQ (readTestDump (f.destination.getChildFile ("SYX/a.syx")).name, "ir 1");
+    EXPECT_EQ (readTestDump (f.destination.getChildFile ("SYX/a (2).syx")).name, "ir 2");
+}
+
+TEST (ConversionToolThreads, AFailedWriteCountsAsFailed)
+{
+    // The output folder of the mode is taken by a file: every write below it fails.
+    struct Case
+    {
+        int mode, format;
+        const char* blocked;
+        std::vector<juce::String> sources;
+    } cases[] = {
+        { ConversionJob::wavToSyx, ConversionJob::standardFormat, "SYX", { "a.wav", "b.wav" } },
+        { ConversionJob::wavToSyx, ConversionJob::maxgrainFormat, "IR", { "a.wav", "b.wav" } }, // the dumps are written
+        { ConversionJob::irToSyx, ConversionJob::standardFormat, "SYX", { "a.ir", "b.ir" } },
+        { ConversionJob::invertIrPhase, ConversionJob::standardFormat, "PHASE_INVERT", { "a.ir", "b.ir" } },
+        { ConversionJob::irToDat, ConversionJob::standardFormat, "DAT", { "a.ir", "b.ir" } },
+        { ConversionJob::rawSyxToIr, ConversionJob::standardFormat, "IR", { "a.syx", "b.syx" } },
+        { ConversionJob::referenceCompensation, ConversionJob::standardFormat, "BATCH", { "a.ir", "b.wav" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (caseName (c.mode, c.format));
+        ToolFolders f;
+        for (size_t i = 0; i < c.sources.size(); ++i)
+            writeSource (f.source.getChildFile (c.sources[i]), (int) i + 1);
+        ASSERT_TRUE (f.destination.getChildFile (c.blocked).replaceWithText ("in the way"));
+
+        const auto p = convert (f, jobOn (c.mode, c.format));
+        EXPECT_EQ (p.done, 0);
+        EXPECT_EQ (p.failed, 2);
+        EXPECT_EQ (p.total, 2);
+        const auto lines = linesOf (logOf (c.mode));
+        for (const auto& source : c.sources)
+        {
+            const auto path = f.source.getChildFile (source).getFullPathName();
+            const auto stem = f.destination.getChildFile (c.blocked).getChildFile (juce::File (source).getFileNameWithoutExtension());
+            EXPECT_TRUE (std::any_of (lines.begin(), lines.end(), [&] (const juce::String& l)
+                                      { return l.endsWith (path) || l.contains (stem.getFullPathName()); }))
+                << source;
+        }
+    }
 }
 
 TEST (ConversionToolThreads, PhaseInversionMirrorsTheTree)
@@ -254,11 +380,7 @@ TEST (ConversionToolThreads, RawSyxToIrTakesOnlyLegacyDumps)
 {
     ToolFolders f;
     const auto samples = decayingIr (8192);
-    std::vector<juce::uint32> words (samples.size());
-    for (size_t i = 0; i < samples.size(); ++i)
-        words[i] = std::bit_cast<juce::uint32> ((float) samples[i]);
-    encipherIrSamples (words.data(), (int) words.size());
-    const auto legacy = joinFrames (makeLegacyDumpFrames (words, 16));
+    const auto legacy = legacyDump (samples);
     ASSERT_TRUE (f.source.getChildFile ("old.syx").replaceWithData (legacy.getData(), legacy.getSize()));
     const auto modern = makeTestDump (false, 16, 8);
     ASSERT_TRUE (f.source.getChildFile ("new.syx").replaceWithData (modern.getData(), modern.getSize()));

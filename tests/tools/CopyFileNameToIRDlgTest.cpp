@@ -52,8 +52,13 @@ TEST (CopyFileNameToIRDlg, RenamesAFolderAndKeepsTheResultOnShow)
     EXPECT_EQ (f.text (f.dialog, "btnConvert"), "Rename");
     EXPECT_TRUE (f.find (f.dialog, "btnBrowseSource")->isEnabled());
     EXPECT_EQ (readTestIr (f.folders.source.getChildFile ("cab 03.ir")).name.trimEnd(), "cab 03");
-    const auto log = linesOf (CopyFileNameToIRThread().getErrorLogFile());
+    const auto logFile = CopyFileNameToIRThread().getErrorLogFile();
+    const auto log = linesOf (logFile);
     EXPECT_EQ (std::count_if (log.begin(), log.end(), [] (auto& l) { return l.startsWith ("Invalid IR file: "); }), 2);
+    ASSERT_EQ (f.prompts.alerts.size(), 1u);
+    EXPECT_EQ (f.prompts.alerts[0].icon, PromptService::Icon::warning);
+    EXPECT_EQ (f.prompts.alerts[0].title, "Kestrix 4");
+    EXPECT_EQ (f.prompts.alerts[0].message, "Failed: 2 of 10\nSee the error log: " + logFile.getFullPathName());
     f.saveShot (f.dialog, "filename-tool.png");
 }
 
@@ -101,5 +106,6 @@ TEST (CopyFileNameToIRDlg, StopEndsTheRunAfterTheFileInHandAndALateClickDoesNoth
     EXPECT_EQ (writes.load(), 1);
     EXPECT_EQ (f.text (f.dialog, "labelStatus"), "Converted: 1 of 10");
     EXPECT_EQ (f.text (f.dialog, "btnConvert"), "Rename");
+    EXPECT_TRUE (f.prompts.alerts.empty()); // nothing failed
 }
 } // namespace kx::test

@@ -139,6 +139,7 @@ TEST (CopyFileNameToIRThreads, InvalidFilesAreLoggedAndLeftAlone)
     const auto p = renameAll (f.source);
     EXPECT_EQ (p.done, 8);
     EXPECT_EQ (p.total, 10);
+    EXPECT_EQ (p.failed, 2);
     const auto lines = linesOf (logFile());
     EXPECT_TRUE (lines.contains ("Invalid IR file: " + notIr.getFullPathName()));
     EXPECT_TRUE (lines.contains ("Invalid IR file: " + notDump.getFullPathName()));
@@ -169,7 +170,9 @@ TEST (CopyFileNameToIRThreads, AWriteFailingMidFileKeepsTheOriginal)
     file.loadFileAsData (after);
     EXPECT_EQ (after, before);
     EXPECT_EQ (f.source.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1); // no temporary left
-    EXPECT_EQ (p.done, 1); // handled, though not rewritten
+    EXPECT_EQ (p.done, 0); // not rewritten: failed
+    EXPECT_EQ (p.failed, 1);
+    EXPECT_EQ (p.fraction, BatchProgress::maxFraction);
     const auto lines = linesOf (logFile());
     EXPECT_TRUE (std::any_of (lines.begin(), lines.end(),
                               [&] (const juce::String& l) { return l.endsWith (": " + file.getFullPathName()); }));

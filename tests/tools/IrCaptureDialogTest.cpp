@@ -115,8 +115,15 @@ TEST (IrCaptureDialog, UnitsAndSlotNumbersFollowTheirTables)
         EXPECT_EQ (IrCaptureDialog::deviceSlotNumber (false, s.kind, 4), s.legacy) << s.kind;
     }
 
-    EXPECT_EQ (IrCaptureDialog::irFileBeside (juce::File ("/x/cab.1.syx")).getFullPathName(), "/x/cab.1.ir");
-    EXPECT_EQ (IrCaptureDialog::irFileBeside (juce::File ("/x/cab")).getFullPathName(), "/x/cab.ir");
+    // The ".ir" file never lands on the dump itself.
+    struct Beside
+    {
+        const char* syx;
+        const char* ir;
+    };
+    for (const auto& b : { Beside { "/x/cab.1.syx", "/x/cab.1.ir" }, Beside { "/x/cab", "/x/cab.ir" },
+                           Beside { "/x/cab.ir", "/x/cab (2).ir" }, Beside { "/x/cab (2).ir", "/x/cab (2) (2).ir" } })
+        EXPECT_EQ (IrCaptureDialog::irFileBeside (juce::File (b.syx)).getFullPathName(), b.ir) << b.syx;
 }
 
 TEST (IrCaptureDialog, ABlankNameStartsNothingAndShowsTheNameHelp)
@@ -193,6 +200,14 @@ TEST (IrCaptureDialog, ASweepDrawsItsGraphsAndExportsTheDumpBesideItsSamples)
     EXPECT_EQ (count, 8192);
     EXPECT_FALSE (minimumPhase);
     EXPECT_EQ (name.trimEnd(), "My Capture");
+
+    // Exported under the name of its ".ir" file, the dump keeps that name and the samples go beside it.
+    const auto named = f.exportTo ("cab.ir");
+    juce::MemoryBlock kept;
+    named.loadFileAsData (kept);
+    EXPECT_EQ (kept, dump);
+    EXPECT_TRUE (readTestIr (named.getSiblingFile ("cab (2).ir")).ok);
+    EXPECT_TRUE (f.prompts.alerts.empty());
 
     // Saving into a device slot: the name at the slot's number, then the store command.
     f.panel->saveCabToDevice (3, 4);
