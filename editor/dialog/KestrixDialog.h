@@ -409,7 +409,8 @@ private:
     struct TickState
     {
         bool userCabsRead = false, presetNamesWanted = false;
-        bool forceEqRefresh = true, sysexTransferActive = false, pauseToggleRequested = false;
+        bool forceEqRefresh = true, pauseToggleRequested = false;
+        bool sysexTransferActive = false; // the SysEx transfer runs or is suspended, as last read
         // The transport reports a pause only for a serial port, which it gives up; MIDI ports
         // stay open, so the pause the user asked for is remembered here.
         bool pausedByUser = false;

@@ -300,10 +300,8 @@ void KestrixDialog::resetDeviceState()
     versionQueryHold.active = false;
     statusQueryHold.active = false;
 
-    // A transfer the tick has seen running is reset by the tick once it has reported how it
-    // ended; resetting it here first would hide a failure caused by the lost device.
-    if (auto* transport = appContext->midiProcessing; transport != nullptr && ! tickState.sysexTransferActive)
-        transport->getMultiMsgSender().reset();
+    // A transfer is left as it is: the tick reports how it ended and resets it then, whereas a
+    // reset here would hide a failure that the lost device caused.
     if (auditionPanel != nullptr)
         auditionPanel->deviceChanged (deviceVersion, deviceStatus);
     if (irCaptureDialog != nullptr)

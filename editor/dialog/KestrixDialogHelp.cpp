@@ -61,6 +61,16 @@ bool KestrixDialog::showUpdateCheckResult()
         case updateNone:
             PromptService::get().showAlert (PromptService::Icon::info, "Software Update", "No update available.");
             break;
+        case updateNoAddress:
+            PromptService::get().showAlert (PromptService::Icon::info, "Kestrix 4",
+                                            "This build of Kestrix 4 has no update address, so it cannot check for updates.\n"
+                                            "Please visit " + juce::String (web::siteUrl) + " for the latest version.");
+            break;
+        case updateUnreachable:
+            PromptService::get().showAlert (PromptService::Icon::warning, "Kestrix 4",
+                                            "The update server could not be reached.\n"
+                                            "Please check the internet connection, then try again.");
+            break;
         case updateAccepted:
             autoUpdate->launchProgressWindow (this);
             if (! autoUpdate->startDownload (autoUpdate->getUpdateInfo(), autoUpdate->getKeyText()))

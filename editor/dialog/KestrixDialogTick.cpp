@@ -345,31 +345,31 @@ void KestrixDialog::followTransferState()
 
     auto& transfer = transport->getMultiMsgSender();
     const int state = transfer.getState();
-    if (state == SysExMultiMsgTimer::running || state == SysExMultiMsgTimer::suspended)
+    tickState.sysexTransferActive = state == SysExMultiMsgTimer::running || state == SysExMultiMsgTimer::suspended;
+    if (tickState.sysexTransferActive)
     {
-        tickState.sysexTransferActive = true;
-    }
-    else if (tickState.sysexTransferActive)
-    {
-        transfer.reset();
-        tickState.sysexTransferActive = false;
-    }
-
-    if (tickState.sysexTransferActive && progressBar != nullptr)
-        progressBar->progress = transfer.getProgress();
-
-    // The reset above returns the transfer to idle, so each failure shows once.
-    const bool failed = state == SysExMultiMsgTimer::noAcknowledgement || state == SysExMultiMsgTimer::outputClosed
-                        || state == SysExMultiMsgTimer::rejected;
-    if (! failed)
+        if (progressBar != nullptr)
+            progressBar->progress = transfer.getProgress();
         return;
+    }
+
+    // A transfer keeps the state it ended in until it is reset, even one that ended between
+    // two ticks without a tick seeing it run: that state is its end, reported here once, as
+    // the reset returns the transfer to idle.
+    if (state == SysExMultiMsgTimer::idle)
+        return;
+    const int errorCode = transfer.getErrorCode();
+    transfer.reset();
+
     if (state == SysExMultiMsgTimer::rejected)
         PromptService::get().showAlert (PromptService::Icon::warning, "Kestrix 4",
-                                        "The device did not accept the IR (error code " + juce::String ((int) transfer.getErrorCode())
+                                        "The device did not accept the IR (error code " + juce::String (errorCode)
                                             + ").\nThe User Cab was not saved.");
-    else
+    else if (state == SysExMultiMsgTimer::noAcknowledgement || state == SysExMultiMsgTimer::outputClosed)
         PromptService::get().showAlert (PromptService::Icon::info, "Kestrix 4",
                                         "No response received.\nPlease ensure the device is connected and powered on, then try again.");
+    else
+        return;
     // The cabinet list took the new name when the save began; read back what the device holds.
     tickState.userCabsRead = false;
 }

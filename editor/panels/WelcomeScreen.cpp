@@ -74,7 +74,13 @@ void WelcomeScreen::buildFromSkin()
         else if (name == "labelGettingStarted")
             label (labelGettingStarted, gettingStartedText);
         else if (name == "btnGettingStarted")
+        {
             button (btnGettingStarted);
+            // Disabled when there is no page to open: its bright face fades too, at the skin's
+            // disabled alpha of controls, so that it does not look clickable.
+            if (btnGettingStarted != nullptr)
+                btnGettingStarted->setAlphaLevels (1.0f, (float) w.getDoubleAttribute ("alphaDisabled", 0.66));
+        }
         else if (name == "labelOk")
             label (labelOk, okText);
         else if (name == "btnOk")
@@ -94,6 +100,10 @@ void WelcomeScreen::showPanel (const DeviceVersionInfo& version, const DeviceSta
 {
     if (checkDontShow != nullptr && appContext->settings != nullptr)
         checkDontShow->setToggleState (! appContext->settings->GETTING_STARTED, juce::dontSendNotification);
+    // Greyed out rather than hidden: the card keeps its layout, and its text still points at a
+    // button, which then plainly says that this build has no page to open.
+    if (btnGettingStarted != nullptr)
+        btnGettingStarted->setEnabled (getGettingStartedAddress().isNotEmpty());
     showWithFocus (version, pickerToUse);
 }
 
@@ -122,13 +132,19 @@ void WelcomeScreen::buttonClicked (juce::Button* button)
         openGettingStarted();
 }
 
-void WelcomeScreen::openGettingStarted()
+juce::String WelcomeScreen::getGettingStartedAddress() const
 {
     auto* settings = appContext->settings.get();
     auto* file = settings != nullptr ? settings->getUserSettings() : nullptr;
     const auto address = file != nullptr ? file->getValue (gettingStartedUrlKey).trim() : juce::String();
     // Only a web page: a setting that names a file or a folder is not followed.
-    if (address.startsWithIgnoreCase ("https://"))
+    return address.startsWithIgnoreCase ("https://") ? address : juce::String();
+}
+
+void WelcomeScreen::openGettingStarted()
+{
+    const auto address = getGettingStartedAddress();
+    if (address.isNotEmpty())
         SystemOpener::get().open (address);
 }
 } // namespace kx

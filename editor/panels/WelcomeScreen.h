@@ -25,13 +25,14 @@ class WelcomeScreen : public KestrixPanel,
 public:
     static constexpr int cardWidth = 634, cardHeight = 597;
     /** The user-settings key that holds the getting-started page's https address; empty by
-        default, and then the button does nothing. */
+        default, and then the button is disabled. */
     static constexpr const char* gettingStartedUrlKey = "GETTING_STARTED_URL";
 
     explicit WelcomeScreen (AppContext& context);
     ~WelcomeScreen() override;
 
-    /** Ticks the box when the welcome is switched off, then shows the screen with the focus. */
+    /** Ticks the box when the welcome is switched off, enables "Getting Started" only when there
+        is a page to open, then shows the screen with the focus. */
     void showPanel (const DeviceVersionInfo& version, const DeviceStatusInfo& status, PickerWindowV2* picker) override;
     void hidePanel (bool returnToMainView) override;
     /** The veil keeps the editor's own background visible: nothing to do. */
@@ -53,6 +54,8 @@ public:
     BVSControlField* getCard() const noexcept { return fieldOuter.get(); }
 
 private:
+    /** The getting-started page's https address from the settings; empty when there is none. */
+    juce::String getGettingStartedAddress() const;
     void openGettingStarted();
 
     std::unique_ptr<BVSControlField> fieldOuter, fieldInner;

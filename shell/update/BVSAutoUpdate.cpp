@@ -252,8 +252,11 @@ int BVSAutoUpdate::showUpdateInfo (const juce::String& feedKey)
         progressCancelButton->setEnabled (true);
     }
 
+    juce::URL feedUrl;
+    if (! getFeedUrl (feedUrl))
+        return updateNoAddress;
     if (! readFeed (feedKey, updateInfo))
-        return updateNone;
+        return updateUnreachable;
 
     if (isNewerVersion (updateInfo.version(), programVersion))
     {

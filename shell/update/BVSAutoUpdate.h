@@ -55,7 +55,9 @@ public:
     bool readFeed (const juce::String& feedKey, UpdateInfo& out, const std::function<bool()>& shouldStop = {});
 
     /** Reads the feed and, when there is something to say, runs the information window:
-        updateNone, updateAccepted, updateDeclined or updateManual. */
+        updateNone (no newer version), updateAccepted, updateDeclined or updateManual; without
+        a feed, updateNoAddress (there is no feed address, so nothing was asked) or
+        updateUnreachable (the feed could not be fetched or is no feed). */
     int showUpdateInfo (const juce::String& feedKey);
 
     /** Shows the information view modally; true when it closed with OK. */

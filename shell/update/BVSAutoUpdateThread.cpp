@@ -55,6 +55,8 @@ void BVSAutoUpdateThread::run()
     auto updater = createUpdater (productCode, settings);
     updater->setTrust (trust);
 
+    // A check that reads no feed leaves updateNone: a check the user did not ask for says
+    // nothing about a missing address or network.
     UpdateInfo info;
     if (updater->readFeed (feedKey, info, [this] { return threadShouldExit(); }) && ! threadShouldExit())
         result = compareUpdateVersion (programVersion, firmwareVersion, info);

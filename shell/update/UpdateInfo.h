@@ -34,11 +34,13 @@ struct UpdateInfo
 /** What the version decision and the information window answer. */
 enum UpdateCheckResult : int
 {
-    updateNone = 0,       // nothing to install, or the feed could not be read
-    updateAccepted = 1,   // newer, installable by download (accepted in the window)
-    updateDeclined = 2,   // declined, or the final-version notice was shown
-    updateManual = 3,     // newer, but it must be installed by hand
-    updateNeedsFirmware = 4 // newer, but the connected device's firmware is too old
+    updateNone = 0,          // nothing newer to install (the background check: nor any answer)
+    updateAccepted = 1,      // newer, installable by download (accepted in the window)
+    updateDeclined = 2,      // declined, or the final-version notice was shown
+    updateManual = 3,        // newer, but it must be installed by hand
+    updateNeedsFirmware = 4, // newer, but the connected device's firmware is too old
+    updateNoAddress = 5,     // the window: this build names no update server, nothing was asked
+    updateUnreachable = 6    // the window: the server could not be reached or sent no feed
 };
 
 /** What a download ended with. */

@@ -1,8 +1,12 @@
 // The update component with the built-in skin, in real windows on the virtual display and
 // against the local HTTPS server: the "Software Update" information window, the download with
-// its progress window, and the screenshots artifacts/update-info.png and update-progress.png.
+// its progress window, and the screenshots artifacts/update-info.png and update-progress.png;
+// and what "Check for updates..." of the standalone editor says when it reads no feed.
 #include "KestrixSkinData.h"
 #include "editor/dialog/KestrixDialog.h"
+#include "engine/context/AppContext.h"
+#include "engine/settings/GlobalSettings.h"
+#include "shell/KXCommandTarget.h"
 #include "shell/update/BVSAutoUpdateDownloadThread.h"
 #include "shell/update/KXAutoUpdate.h"
 #include "shell/update/UpdateFeed.h"
@@ -91,6 +95,16 @@ struct ChangeCounter : juce::ChangeListener
     int count = 0;
     int resultSeen = -1;
 };
+
+/** An https address on this machine at which nothing listens, so a connection is refused. */
+juce::String refusedLocalAddress()
+{
+    juce::StreamingSocket socket;
+    socket.createListener (0, "127.0.0.1");
+    const int port = socket.getBoundPort();
+    socket.close();
+    return "https://127.0.0.1:" + juce::String (port);
+}
 
 class UpdateWindow : public testing::Test
 {
@@ -224,7 +238,9 @@ TEST_F (UpdateWindow, InformationWindowAnswers)
     EXPECT_FALSE (settings.containsKey ("AUTO_UPDATE_SKIP_CHECK")) << "read, never written without a toggle";
 }
 
-TEST_F (UpdateWindow, NoFeedMeansNoUpdateAndNoWindow)
+// A check that read no feed says why: the build names no server (nothing is asked), or the
+// server could not be reached or answered with something that is not a feed.
+TEST_F (UpdateWindow, NoFeedSaysWhyAndOpensNoWindow)
 {
     server.serveText (feedPath, juce::String::repeatedString ("<a/>", (1 << 20) / 4 + 1));
     server.serveText ("notxml/" + feedPath, "this is not a feed");
@@ -232,20 +248,63 @@ TEST_F (UpdateWindow, NoFeedMeansNoUpdateAndNoWindow)
     {
         const char* what;
         juce::String base;
+        int expected;
     } cases[] = {
-        { "no base address", "" },
-        { "http base address", "http://127.0.0.1:" + juce::String (server.port) + "/files" },
-        { "feed over 1 MiB", server.url ("files", "") },
-        { "not found", server.url ("files", "elsewhere") },
-        { "not XML", server.url ("files", "notxml") },
+        { "no base address", "", updateNoAddress },
+        { "http base address", "http://127.0.0.1:" + juce::String (server.port) + "/files", updateNoAddress },
+        { "nothing listens there", refusedLocalAddress(), updateUnreachable },
+        { "feed over 1 MiB", server.url ("files", ""), updateUnreachable },
+        { "not found", server.url ("files", "elsewhere"), updateUnreachable },
+        { "not XML", server.url ("files", "notxml"), updateUnreachable },
     };
     for (const auto& c : cases)
     {
         settings.setValue ("AUTO_UPDATE_BASE_URL", c.base);
         auto updater = makeUpdater();
         InfoWindowAnswer answer (*updater, "infoOkayButton");
-        EXPECT_EQ (updater->showUpdateInfo ({}), updateNone) << c.what;
+        EXPECT_EQ (updater->showUpdateInfo ({}), c.expected) << c.what;
         EXPECT_FALSE (answer.answered) << c.what;
+    }
+}
+
+// "Check for updates..." in the standalone editor tells the user why it found nothing, while the
+// check the editor starts by itself stays silent about it.
+TEST (UpdateCheck, TheMenuCommandSaysWhyItFoundNothingAndTheStartUpCheckStaysSilent)
+{
+    TempHome home;
+    ScriptedPrompts prompts;
+    const struct
+    {
+        const char* what;
+        juce::String base;
+        PromptService::Icon icon;
+        juce::String message;
+    } cases[] = {
+        { "no address in this build", "", PromptService::Icon::info,
+          "This build of Kestrix 4 has no update address, so it cannot check for updates.\n"
+          "Please visit https://www.brelvin-audio.example for the latest version." },
+        { "no server there", refusedLocalAddress(), PromptService::Icon::warning,
+          "The update server could not be reached.\nPlease check the internet connection, then try again." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        prompts.alerts.clear();
+        AppContext context { true, nullptr };
+        context.settings->getUserSettings()->setValue ("AUTO_UPDATE_BASE_URL", c.base);
+        {
+            KestrixDialog dialog (context); // starts the check in the background
+            pumpMessages (1000);
+            EXPECT_TRUE (prompts.alerts.empty());
+
+            context.commandTarget->invokeCommand (34);
+        }
+        // The standalone editor made the context's look the default one.
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        ASSERT_EQ (prompts.alerts.size(), 1u);
+        EXPECT_EQ (prompts.alerts[0].icon, c.icon);
+        EXPECT_EQ (prompts.alerts[0].title, "Kestrix 4");
+        EXPECT_EQ (prompts.alerts[0].message, c.message);
     }
 }
 

@@ -2,6 +2,7 @@
 // transfer's end, against the device emulator behind the in-process MIDI backend.
 #include "editor/dialog/KestrixDialog.h"
 
+#include "device/gen3/Gen3Codec.h"
 #include "device/link/DeviceInUseLock.h"
 #include "device/link/MidiProcessing.h"
 #include "device/link/SysExMultiMsgTimer.h"
@@ -79,6 +80,18 @@ struct DeviceFixture
     {
         context.sessionModel->setIRName (name);
         dialog->tick();
+    }
+
+    /** Returns just after the dialog's own timer has ticked (every tick sets the toggle state of
+        the main-view button), so that what the test does next has nearly a whole tick interval
+        before the next tick. */
+    void waitForTimerTick()
+    {
+        auto* button = findWidget<RectTextButton> (*dialog, "btnViewMain");
+        ASSERT_NE (button, nullptr);
+        const bool shown = button->getToggleState();
+        button->setToggleState (! shown, juce::dontSendNotification);
+        ASSERT_TRUE (pumpUntil ([&] { return button->getToggleState() == shown; }, 1000));
     }
 
     const juce::uint8 model;
@@ -247,27 +260,33 @@ TEST (EditorDeviceThreads, SavingToADeviceSlotSendsTheDumpAndRenamesTheSlot)
     EXPECT_TRUE (f.prompts.alerts.empty());
 }
 
-// A device that stops answering part way through a save, and one that is lost there (whose
-// lost port also resets the device state meanwhile): either transfer ends with one alert.
-TEST (EditorDeviceThreads, ATransferWhoseDeviceStopsAnsweringOrIsLostEndsWithOneAlert)
+// A save whose device refuses its very first frame, stops answering part way, or is lost
+// there (whose lost port also resets the device state meanwhile). The dialog's own 50 ms timer
+// ticks, as in the program, and the save starts just after a tick: a refusal of the first
+// frame then ends the transfer before any tick sees it running. However fast it ends, each
+// transfer ends with one alert and one fresh read of the names (none for a device that is gone).
+TEST (EditorDeviceThreads, ATransferThatFailsEndsWithOneAlertAndOneNameRead)
 {
     const juce::String noResponse ("No response received.\nPlease ensure the device is connected and powered on, then try again.");
+    const juce::String refused ("The device did not accept the IR (error code 5).\nThe User Cab was not saved.");
     struct Case
     {
         const char* name;
         DeviceEmulator::Faults faults;
         juce::String alert;
     };
-    Case silentFrame { "silent", {}, noResponse }, lostPort { "lost", {}, noResponse },
-        refusedFrame { "refused", {}, "The device did not accept the IR (error code 5).\nThe User Cab was not saved." };
+    Case firstFrameRefused { "first frame refused", {}, refused }, silentFrame { "silent", {}, noResponse },
+        lostPort { "lost", {}, noResponse }, refusedFrame { "refused", {}, refused };
+    firstFrameRefused.faults.nakFrame = 0;
     silentFrame.faults.noAckFrame = 2;
     lostPort.faults.vanishFrame = 3;
     refusedFrame.faults.nakFrame = 2;
-    for (const auto& c : { silentFrame, lostPort, refusedFrame })
+    for (const auto& c : { firstFrameRefused, silentFrame, lostPort, refusedFrame })
     {
         SCOPED_TRACE (c.name);
         DeviceFixture f (c.faults);
         ASSERT_TRUE (f.connectAndReadNames());
+        ASSERT_TRUE (f.tickUntil ([&] { return ! f.dialog->isDeviceThreadRunning(); }));
         const auto slotOf = [&f] (int id) -> DeviceCabList::Item* {
             for (auto& item : f.dialog->getDeviceCabList().items)
                 if (item->id == id)
@@ -277,22 +296,32 @@ TEST (EditorDeviceThreads, ATransferWhoseDeviceStopsAnsweringOrIsLostEndsWithOne
         const int target = (2 << 16) | 0;
         ASSERT_NE (slotOf (target), nullptr);
         const auto nameBefore = slotOf (target)->name;
+        // Each read of the names starts at the first user slot.
+        const auto nameReads = [&f] {
+            const auto requests = f.emulator.getGen3().requests;
+            return std::count_if (requests.begin(), requests.end(), [] (const auto& r) {
+                return r.command == gen3::slotName && r.value == gen3::slotNumber (2, 0);
+            });
+        };
+        const auto readsBefore = nameReads();
         f.setIrName ("New Mix");
+
+        f.waitForTimerTick();
         f.dialog->applyPickerResult (2, target);
-        ASSERT_TRUE (f.tickUntil ([&] { return f.dialog->getStatusText() == "Transferring sysex..."; }));
-        ASSERT_TRUE (f.tickUntil ([&] { return ! f.prompts.alerts.empty(); }, 20000));
-        for (int i = 0; i < 5; ++i)
-            f.dialog->tick();
-        ASSERT_EQ (f.prompts.alerts.size(), 1u);
-        EXPECT_EQ (f.prompts.alerts[0].message, c.alert);
-        EXPECT_NE (f.dialog->getStatusText(), "Transferring sysex...");
-        EXPECT_FALSE (f.emulator.getDump().complete);
+        ASSERT_TRUE (pumpUntil ([&] { return ! f.prompts.alerts.empty(); }, 20000));
+        pumpMessages (2200);
         if (c.faults.vanishFrame < 0)
         {
             // The list showed the new name from the start of the save; the device's own returns.
-            EXPECT_TRUE (f.tickUntil ([&] { return ! f.dialog->isDeviceThreadRunning() && slotOf (target) != nullptr
-                                                   && slotOf (target)->name == nameBefore; }));
+            EXPECT_TRUE (pumpUntil ([&] { return ! f.dialog->isDeviceThreadRunning() && slotOf (target) != nullptr
+                                                 && slotOf (target)->name == nameBefore; }, 10000));
         }
+        EXPECT_EQ (f.prompts.alerts.size(), 1u);
+        EXPECT_EQ (f.prompts.alerts[0].message, c.alert);
+        EXPECT_EQ (nameReads() - readsBefore, c.faults.vanishFrame < 0 ? 1 : 0);
+        EXPECT_NE (f.dialog->getStatusText(), "Transferring sysex...");
+        EXPECT_EQ (f.transport.getMultiMsgSender().getState(), SysExMultiMsgTimer::idle);
+        EXPECT_FALSE (f.emulator.getDump().complete);
     }
 }
 

@@ -75,7 +75,8 @@ TEST (WelcomeScreen, OkAndCloseOnlyHideItAndReturnToTheViewTheUserCameFrom)
     }
 }
 
-TEST (WelcomeScreen, GettingStartedOpensOnlyAConfiguredWebAddress)
+// Without a web address to open, "Getting Started" is greyed out rather than doing nothing.
+TEST (WelcomeScreen, GettingStartedOpensOnlyAConfiguredWebAddressAndIsDisabledWithoutOne)
 {
     struct Case
     {
@@ -93,7 +94,11 @@ TEST (WelcomeScreen, GettingStartedOpensOnlyAConfiguredWebAddress)
         WelcomeFixture f;
         RecordingOpener opener;
         f.context.settings->getUserSettings()->setValue (WelcomeScreen::gettingStartedUrlKey, c.address);
-        f.screen.buttonClicked (f.screen.getGettingStartedButton());
+        f.show();
+        auto* button = f.screen.getGettingStartedButton();
+        EXPECT_EQ (button->isEnabled(), ! c.opened.isEmpty()) << c.address;
+        EXPECT_EQ (button->getAlpha() == 1.0f, ! c.opened.isEmpty()) << "a disabled button fades: " << c.address;
+        f.screen.buttonClicked (button);
         EXPECT_EQ (opener.launched, c.opened) << c.address;
     }
 }
