@@ -23,5 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::XmlElement written ("any");
     if (! session.writeXml (written) || written.getIntAttribute ("version") != 4)
         std::abort();
+
+    // Saved and opened again, the session holds what it held.
+    static const juce::TemporaryFile savedFile (".kxs");
+    static kx::SessionModel reopened;
+    juce::XmlElement rewritten ("any");
+    if (! session.saveToFile (savedFile.getFile().getFullPathName())
+        || ! reopened.loadFromFile (savedFile.getFile().getFullPathName())
+        || ! reopened.writeXml (rewritten) || ! rewritten.isEquivalentTo (&written, false))
+        std::abort();
     return 0;
 }
