@@ -15,7 +15,7 @@ out="$(cd "$build/artifacts" && pwd)/editor-main.png"
 
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
-settings="$home/Brelvin Audio/Kestrix 4"
+settings="$home/.config/Brelvin Audio/Kestrix 4"
 mkdir -p "$settings"
 cat > "$settings/Kestrix 4.settings" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -27,7 +27,7 @@ XML
 
 # Inside the display: start the program, wait until its window has been drawn a while, take
 # the picture, and stop the program by its own process id.
-HOME="$home" ASAN_OPTIONS="detect_leaks=0" xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" ASAN_OPTIONS="detect_leaks=0" xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
     "$1" &
     pid=$!
     sleep "${KX_SCREENSHOT_WAIT:-12}"

@@ -34,7 +34,7 @@ home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 cd "$dir"
 status=0
-HOME="$home" xvfb-run -a -s "-screen 0 1600x1000x24" \
+HOME="$home" XDG_CONFIG_HOME="$home/.config" xvfb-run -a -s "-screen 0 1600x1000x24" \
     ctest --output-on-failure --timeout 600 -j "$jobs" "${selection[@]}" || status=$?
 if ((status != 0)); then
     # Each failure's output is above, among hundreds of passing tests: repeat its end last, where

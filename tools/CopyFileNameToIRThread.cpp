@@ -2,6 +2,7 @@
 
 #include "engine/dsp/PadIrName.h"
 #include "engine/irformats/IrFile.h"
+#include "engine/irformats/IrNameField.h"
 #include "engine/irformats/SysExIrDump.h"
 #include "engine/loader/IrPathNames.h"
 #include "tools/BatchSources.h"
@@ -67,10 +68,7 @@ bool CopyFileNameToIRThread::renameIrData (juce::MemoryBlock& data, const juce::
     if (! readIrFile (data, samples, count, minimumPhase, storedName) || data.getSize() < (size_t) irFileNameLength)
         return false;
 
-    const auto name = padIrName (base, 1);
-    auto* bytes = static_cast<juce::uint8*> (data.getData());
-    for (int i = 0; i < irFileNameLength; ++i)
-        bytes[i] = i < name.length() ? (juce::uint8) (name[i] & 0xFF) : (juce::uint8) ' ';
+    storeIrNameField (static_cast<juce::uint8*> (data.getData()), irFileNameLength, padIrName (base, 1));
     return true;
 }
 

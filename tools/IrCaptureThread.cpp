@@ -5,6 +5,7 @@
 #include "device/models/DeviceModelInfo.h"
 #include "device/sysex/IrReadCodec.h"
 #include "engine/MillisecondClock.h"
+#include "engine/irformats/IrNameField.h"
 #include "engine/irformats/IrNameNormaliser.h"
 #include "engine/irformats/IrPayloadCipher.h"
 #include "engine/irformats/IrSampleConversions.h"
@@ -151,15 +152,12 @@ void IrCaptureThread::getCabinetNames (std::vector<CabinetName>& out) const
 
 std::array<juce::uint8, 31> IrCaptureThread::nameBytes (const juce::String& text)
 {
-    auto trimmed = text.trim();
+    auto trimmed = foldIrName (text).trim();
     if (trimmed.isEmpty())
         trimmed = "unnamed";
     std::array<juce::uint8, 31> bytes {};
     for (int i = 0; i < (int) bytes.size() && i < trimmed.length(); ++i)
-    {
-        const auto c = trimmed[i];
-        bytes[(size_t) i] = c > 0 && c < 0x80 ? (juce::uint8) c : (juce::uint8) ' ';
-    }
+        bytes[(size_t) i] = (juce::uint8) trimmed[i];
     return bytes;
 }
 

@@ -98,8 +98,8 @@ public:
     /** Called on the worker thread with every status it publishes (tests follow the texts). */
     void setStatusObserver (std::function<void (const CaptureStatus&)> observer);
 
-    /** The 31 name bytes the device receives: trimmed, "unnamed" when blank, characters
-        outside 7-bit ASCII as spaces (a SysEx data byte has no eighth bit), zero after. */
+    /** The 31 name bytes the device receives: folded to printable ASCII as every IR record
+        name is (a SysEx data byte has no eighth bit), trimmed, "unnamed" when blank, zero after. */
     static std::array<juce::uint8, 31> nameBytes (const juce::String& name);
 
 private:

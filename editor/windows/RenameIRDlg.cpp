@@ -4,6 +4,7 @@
 #include "engine/context/AppContext.h"
 #include "engine/dsp/PadIrName.h"
 #include "engine/irformats/IrFile.h"
+#include "engine/irformats/IrNameField.h"
 #include "engine/irformats/IrRecord.h"
 #include "engine/irformats/SysExIrDump.h"
 #include "engine/irformats/TextUtilities.h"
@@ -227,9 +228,7 @@ void RenameIRDlg::renameIr()
     else
     {
         irName = padIrName (irName, 1);
-        auto* bytes = static_cast<juce::uint8*> (renamed.getData());
-        for (int i = 0; i < irFileNameLimit; ++i)
-            bytes[i] = (juce::uint8) (i < irName.length() ? irName[i] & 0xFF : ' ');
+        storeIrNameField (static_cast<juce::uint8*> (renamed.getData()), irFileNameLimit, irName);
     }
 
     const juce::File source (sourcePath);

@@ -176,8 +176,8 @@ void runBiquadChain (BiquadSection* const* sections, int count, double* ir)
 
 void getSlopeSection (const int (&types)[numSlopes][sectionsPerSlope], int slope, int column, double& Q, int& type)
 {
-    // The session stores any index it is given; beyond the table's ends an index means the
-    // gentlest or the steepest slope there is, never no filter at all.
+    // Beyond the table's ends an index means the gentlest or the steepest slope there is,
+    // never no filter at all.
     slope = std::clamp (slope, 0, numSlopes - 1);
     column = std::clamp (column, 0, sectionsPerSlope - 1);
     Q = slopeQs[slope][column];

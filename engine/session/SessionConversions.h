@@ -1,15 +1,51 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 namespace kx
 {
 /** Value conversions of the session's controls. Levels run from -68 dB (silent) to +12 dB;
     delays from -10 to +10 ms, or -3430 to +3430 mm (the distance sound travels in 10 ms). */
 
-/** The ranges of the numeric slot and EQ controls. */
-constexpr double minLevelDb = -68.0, maxLevelDb = 12.0;
-constexpr double maxDelayMs = 10.0; // either way
-constexpr double maxDephase = 10.0; // from 0
-constexpr double minCutHz = 20.0, maxCutHz = 20000.0;
+/** The range of a numeric session value, and what stands in for a value that is no finite
+    number. The session's setters and its file reader both go through these, so a session
+    holds after saving and opening exactly what it held before. */
+struct DecimalRange
+{
+    double low, high, fallback;
+
+    double limit (double value) const
+    {
+        if (! std::isfinite (value))
+            return fallback;
+        // The framework reads numbers below 1e-308 as 0: the smallest doubles count as 0 here too.
+        if (std::fpclassify (value) == FP_SUBNORMAL)
+            value = 0.0;
+        return std::clamp (value, low, high);
+    }
+};
+
+/** A choice among the whole numbers low..high; any other number is taken as the fallback. */
+struct ChoiceRange
+{
+    int low, high, fallback;
+    int limit (int value) const { return value >= low && value <= high ? value : fallback; }
+};
+
+namespace sessionRange
+{
+constexpr DecimalRange level { -68.0, 12.0, 0.0 };
+constexpr DecimalRange delay { -10.0, 10.0, 0.0 };        // milliseconds
+constexpr DecimalRange dephase { 0.0, 10.0, 0.0 };
+constexpr DecimalRange lowCut { 20.0, 20000.0, 20.0 };    // Hz
+constexpr DecimalRange highCut { 20.0, 20000.0, 20000.0 };
+constexpr DecimalRange position { 0.0, 1.0, 0.0 };        // microphone coordinates
+constexpr ChoiceRange slope { 0, 3, 0 };                  // rows of the slope tables
+constexpr ChoiceRange processingMode { 1, 3, 1 };         // of the global EQ
+constexpr ChoiceRange outputFormat { 1, 3, 1 };
+constexpr ChoiceRange stereoChannel { 1, 2, 1 };          // channel of a stereo file
+} // namespace sessionRange
 
 /** 10^(dB/20) above -68 dB, else 0. */
 double dbToGain (double dB);

@@ -5,7 +5,6 @@
 #include "engine/loader/LoadedIR.h"
 #include "engine/session/SessionConversions.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace kx
@@ -157,7 +156,7 @@ void SessionModel::setSlotIR (int slot, const LoadedIR* ir, bool raiseModified)
     {
         settings.isLegacy = true;
         settings.sourceFound = true;
-        settings.typeStereoWavImport = ir->channel;
+        settings.typeStereoWavImport = sessionRange::stereoChannel.limit (ir->channel);
         settings.displayName = ir->name;
         if (ir->stereo && ir->channel == LoadedIR::channelFirst)
             settings.displayName << " (L)";
@@ -228,7 +227,7 @@ void SessionModel::setSlotVoxsetSource (int slot, const uint8_t ids[32], const j
     {
         auto& settings = slots[slot];
         settings.isLegacy = false;
-        settings.sourceName = sourceName;
+        settings.sourceName = textXmlCanHold (sourceName);
         settings.idVoxset = juce::Uuid (ids);
         settings.idMicSession = juce::Uuid (ids + 16);
     }
@@ -269,9 +268,9 @@ void SessionModel::setSlotPosition (int slot, double x, double y, double z)
         return;
 
     bool changed = false;
-    for (auto [field, value] : { std::pair { &IRSlotSettings::x_normalized, x },
-                                 std::pair { &IRSlotSettings::y_normalized, y },
-                                 std::pair { &IRSlotSettings::z_normalized, z } })
+    for (auto [field, value] : { std::pair { &IRSlotSettings::x_normalized, sessionRange::position.limit (x) },
+                                 std::pair { &IRSlotSettings::y_normalized, sessionRange::position.limit (y) },
+                                 std::pair { &IRSlotSettings::z_normalized, sessionRange::position.limit (z) } })
     {
         if (slots[slot].*field != value)
         {
@@ -285,11 +284,11 @@ void SessionModel::setSlotPosition (int slot, double x, double y, double z)
 
 //==============================================================================
 double SessionModel::getSlotLevel (int slot) const { return getSlotField (slot, &IRSlotSettings::level, 0.0); }
-void SessionModel::setSlotLevel (int slot, double dB) { setSlotField (slot, &IRSlotSettings::level, dB); }
+void SessionModel::setSlotLevel (int slot, double dB) { setSlotField (slot, &IRSlotSettings::level, sessionRange::level.limit (dB)); }
 double SessionModel::getSlotDelay (int slot) const { return getSlotField (slot, &IRSlotSettings::delay, 0.0); }
-void SessionModel::setSlotDelay (int slot, double ms) { setSlotField (slot, &IRSlotSettings::delay, ms); }
+void SessionModel::setSlotDelay (int slot, double ms) { setSlotField (slot, &IRSlotSettings::delay, sessionRange::delay.limit (ms)); }
 double SessionModel::getSlotDephase (int slot) const { return getSlotField (slot, &IRSlotSettings::dephase, 0.0); }
-void SessionModel::setSlotDephase (int slot, double amount) { setSlotField (slot, &IRSlotSettings::dephase, amount); }
+void SessionModel::setSlotDephase (int slot, double amount) { setSlotField (slot, &IRSlotSettings::dephase, sessionRange::dephase.limit (amount)); }
 bool SessionModel::isSlotMuted (int slot) const { return getSlotField (slot, &IRSlotSettings::muted, false); }
 void SessionModel::setSlotMuted (int slot, bool on) { setSlotField (slot, &IRSlotSettings::muted, on); }
 bool SessionModel::isSlotSoloed (int slot) const { return getSlotField (slot, &IRSlotSettings::soloed, false); }
@@ -303,7 +302,7 @@ double SessionModel::getLowCut (int index) const
 }
 void SessionModel::setLowCut (int index, double hz)
 {
-    setFilterField (index, &IRSlotSettings::lowCut, &GlobalEQ::lowCut, hz);
+    setFilterField (index, &IRSlotSettings::lowCut, &GlobalEQ::lowCut, sessionRange::lowCut.limit (hz));
 }
 double SessionModel::getHighCut (int index) const
 {
@@ -311,7 +310,7 @@ double SessionModel::getHighCut (int index) const
 }
 void SessionModel::setHighCut (int index, double hz)
 {
-    setFilterField (index, &IRSlotSettings::highCut, &GlobalEQ::highCut, hz);
+    setFilterField (index, &IRSlotSettings::highCut, &GlobalEQ::highCut, sessionRange::highCut.limit (hz));
 }
 int SessionModel::getLowSlope (int index) const
 {
@@ -319,7 +318,7 @@ int SessionModel::getLowSlope (int index) const
 }
 void SessionModel::setLowSlope (int index, int slope)
 {
-    setFilterField (index, &IRSlotSettings::lowSlope, &GlobalEQ::lowSlope, slope);
+    setFilterField (index, &IRSlotSettings::lowSlope, &GlobalEQ::lowSlope, sessionRange::slope.limit (slope));
 }
 int SessionModel::getHighSlope (int index) const
 {
@@ -327,14 +326,14 @@ int SessionModel::getHighSlope (int index) const
 }
 void SessionModel::setHighSlope (int index, int slope)
 {
-    setFilterField (index, &IRSlotSettings::highSlope, &GlobalEQ::highSlope, slope);
+    setFilterField (index, &IRSlotSettings::highSlope, &GlobalEQ::highSlope, sessionRange::slope.limit (slope));
 }
 
 //==============================================================================
 int SessionModel::getGlobalProcessingMode() const { return readLocked (globalEQ.processingMode); }
-void SessionModel::setGlobalProcessingMode (int mode) { setGlobalField (&GlobalEQ::processingMode, mode); }
+void SessionModel::setGlobalProcessingMode (int mode) { setGlobalField (&GlobalEQ::processingMode, sessionRange::processingMode.limit (mode)); }
 int SessionModel::getOutputFormat() const { return readLocked (globalEQ.outputFormat); }
-void SessionModel::setOutputFormat (int format) { setGlobalField (&GlobalEQ::outputFormat, format); }
+void SessionModel::setOutputFormat (int format) { setGlobalField (&GlobalEQ::outputFormat, sessionRange::outputFormat.limit (format)); }
 
 void SessionModel::takeGlobalEQ (GlobalEQ& out)
 {
@@ -388,10 +387,7 @@ double SessionModel::getSlotGain (int slot) const
     const juce::ScopedLock sl (lock);
     if (! isSlot (slot) || slotData[slot].byteSize() == 0)
         return -1.0;
-    // A level beyond the control's range (NaN reads as silent) must not give the mix an
-    // infinite weight.
-    const double level = slots[slot].level;
-    const double gain = dbToGain (std::isnan (level) ? minLevelDb : juce::jlimit (minLevelDb, maxLevelDb, level));
+    const double gain = dbToGain (slots[slot].level); // the setters keep the level in its range
     return gain == 0.0 ? -1.0 : gain;
 }
 

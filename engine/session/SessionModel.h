@@ -21,6 +21,10 @@ struct LoadedIR;
     Slot operations given an index outside 0..4 change nothing and return 0, false or an empty
     value unless stated otherwise; setters that mark the session modified still do so. The
     filter operations take any negative index for the global EQ.
+
+    Setters keep what the session file can bring back: numbers within the ranges the reader
+    applies (sessionRange; a number that is not finite, or a choice outside its range, becomes
+    the reader's fallback) and texts without the characters a session file cannot hold.
 */
 class SessionModel
 {
@@ -76,8 +80,7 @@ public:
     bool isSlotPhaseInverted (int slot) const;
     void setSlotPhaseInverted (int slot, bool);
 
-    // Filters: index 0..4 a slot, any negative index the global EQ. Slope indices are stored
-    // as given; whoever looks them up in the slope table limits them to its rows.
+    // Filters: index 0..4 a slot, any negative index the global EQ.
     double getLowCut (int index) const;
     void setLowCut (int index, double hz);
     double getHighCut (int index) const;

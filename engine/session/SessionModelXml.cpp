@@ -5,6 +5,8 @@
 #include "engine/session/SessionConversions.h"
 #include "engine/session/SessionModel.h"
 
+#include <charconv>
+
 namespace kx
 {
 namespace
@@ -18,32 +20,45 @@ constexpr int firstVersion = 1;
 // Session files are a few kilobytes; anything far larger is not one.
 constexpr juce::int64 maxSessionFileBytes = 16 * 1024 * 1024;
 
-int readInRange (const juce::XmlElement& e, const char* attribute, int defaultValue, int low, int high)
+/** A choice limited to its range; missing or out of range, the range's fallback. */
+int readChoiceInRange (const juce::XmlElement& e, const char* attribute, ChoiceRange range)
 {
-    const int value = readIntegerAttribute (e, attribute, defaultValue);
-    return value >= low && value <= high ? value : defaultValue;
+    return range.limit (readIntegerAttribute (e, attribute, range.fallback));
 }
 
-/** A control's value limited to its range; missing or not finite, the default. A session
-    edited elsewhere could otherwise hand the mix an infinite gain or an unusable filter. */
-double readClamped (const juce::XmlElement& e, const char* attribute, double defaultValue, double low, double high)
+/** A control's value limited to its range; missing or not finite, the range's fallback. A
+    session edited elsewhere could otherwise hand the mix an infinite gain or an unusable filter. */
+double readDecimalInRange (const juce::XmlElement& e, const char* attribute, DecimalRange range)
 {
-    return juce::jlimit (low, high, readDecimalAttribute (e, attribute, defaultValue));
+    return range.limit (readDecimalAttribute (e, attribute, range.fallback));
 }
 
 // The slot attributes both versions share.
 void readSlotControls (const juce::XmlElement& e, IRSlotSettings& s)
 {
     s.path = e.getStringAttribute ("path");
-    s.level = readClamped (e, "level", 0.0, minLevelDb, maxLevelDb);
-    s.delay = readClamped (e, "delay", 0.0, -maxDelayMs, maxDelayMs);
-    s.dephase = readClamped (e, "dephase", 0.0, 0.0, maxDephase);
-    s.lowCut = readClamped (e, "lowCut", 20.0, minCutHz, maxCutHz);
-    s.highCut = readClamped (e, "highCut", 20000.0, minCutHz, maxCutHz);
+    s.level = readDecimalInRange (e, "level", sessionRange::level);
+    s.delay = readDecimalInRange (e, "delay", sessionRange::delay);
+    s.dephase = readDecimalInRange (e, "dephase", sessionRange::dephase);
+    s.lowCut = readDecimalInRange (e, "lowCut", sessionRange::lowCut);
+    s.highCut = readDecimalInRange (e, "highCut", sessionRange::highCut);
     s.muted = e.getBoolAttribute ("muted");
     s.soloed = e.getBoolAttribute ("soloed");
     s.phaseInverted = e.getBoolAttribute ("phaseInverted");
     s.processingMode = readIntegerAttribute (e, "processingMode", 1);
+}
+
+/** Stores a number as the shortest text that reads back as the same double; a whole number
+    keeps its ".0" as the framework writes it. The framework's own text has at most 16
+    significant digits, too few for some doubles, and a session must reopen as it was. */
+void setDecimalAttribute (juce::XmlElement& e, const char* attribute, double value)
+{
+    char buffer[32];
+    const auto end = std::to_chars (buffer, buffer + sizeof (buffer), value).ptr;
+    juce::String text (buffer, (size_t) (end - buffer));
+    if (text.containsOnly ("-0123456789"))
+        text << ".0";
+    e.setAttribute (attribute, text);
 }
 
 juce::Uuid readUuid (const juce::XmlElement& e, const char* attribute)
@@ -71,8 +86,8 @@ bool SessionModel::writeXml (juce::XmlElement& element) const
     element.setAttribute ("bDelayDisplayMM", (int) bDelayDisplayMM);
 
     auto* eq = element.createNewChildElement (globalEqTag);
-    eq->setAttribute ("lowCut", globalEQ.lowCut);
-    eq->setAttribute ("highCut", globalEQ.highCut);
+    setDecimalAttribute (*eq, "lowCut", globalEQ.lowCut);
+    setDecimalAttribute (*eq, "highCut", globalEQ.highCut);
     eq->setAttribute ("lowSlope", globalEQ.lowSlope);
     eq->setAttribute ("highSlope", globalEQ.highSlope);
     eq->setAttribute ("processingMode", globalEQ.processingMode);
@@ -86,15 +101,15 @@ bool SessionModel::writeXml (juce::XmlElement& element) const
         ir->setAttribute ("isLegacy", (int) s.isLegacy);
         ir->setAttribute ("path", s.path);
         ir->setAttribute ("typeStereoWavImport", s.typeStereoWavImport);
-        ir->setAttribute ("level", s.level);
-        ir->setAttribute ("delay", s.delay);
+        setDecimalAttribute (*ir, "level", s.level);
+        setDecimalAttribute (*ir, "delay", s.delay);
         ir->setAttribute ("muted", (int) s.muted);
         ir->setAttribute ("soloed", (int) s.soloed);
         ir->setAttribute ("phaseInverted", (int) s.phaseInverted);
         ir->setAttribute ("processingMode", s.processingMode);
-        ir->setAttribute ("dephase", s.dephase);
-        ir->setAttribute ("lowCut", s.lowCut);
-        ir->setAttribute ("highCut", s.highCut);
+        setDecimalAttribute (*ir, "dephase", s.dephase);
+        setDecimalAttribute (*ir, "lowCut", s.lowCut);
+        setDecimalAttribute (*ir, "highCut", s.highCut);
         ir->setAttribute ("lowSlope", s.lowSlope);
         ir->setAttribute ("highSlope", s.highSlope);
 
@@ -102,9 +117,9 @@ bool SessionModel::writeXml (juce::XmlElement& element) const
         voxset->setAttribute ("idVoxset", s.idVoxset.toString());
         voxset->setAttribute ("idMicSession", s.idMicSession.toString());
         voxset->setAttribute ("name", textXmlCanHold (s.sourceName));
-        voxset->setAttribute ("x_normalized", s.x_normalized);
-        voxset->setAttribute ("y_normalized", s.y_normalized);
-        voxset->setAttribute ("z_normalized", s.z_normalized);
+        setDecimalAttribute (*voxset, "x_normalized", s.x_normalized);
+        setDecimalAttribute (*voxset, "y_normalized", s.y_normalized);
+        setDecimalAttribute (*voxset, "z_normalized", s.z_normalized);
     }
     return true;
 }
@@ -149,12 +164,12 @@ void SessionModel::readXmlV4 (const juce::XmlElement& root)
 
     if (const auto* eq = root.getChildByName (globalEqTag))
     {
-        globalEQ.lowCut = readClamped (*eq, "lowCut", 20.0, minCutHz, maxCutHz);
-        globalEQ.highCut = readClamped (*eq, "highCut", 20000.0, minCutHz, maxCutHz);
-        globalEQ.lowSlope = readInRange (*eq, "lowSlope", 0, 0, 3);
-        globalEQ.highSlope = readInRange (*eq, "highSlope", 0, 0, 3);
-        globalEQ.processingMode = readInRange (*eq, "processingMode", 1, 1, 3);
-        globalEQ.outputFormat = readInRange (*eq, "outputFormat", 1, 1, 3);
+        globalEQ.lowCut = readDecimalInRange (*eq, "lowCut", sessionRange::lowCut);
+        globalEQ.highCut = readDecimalInRange (*eq, "highCut", sessionRange::highCut);
+        globalEQ.lowSlope = readChoiceInRange (*eq, "lowSlope", sessionRange::slope);
+        globalEQ.highSlope = readChoiceInRange (*eq, "highSlope", sessionRange::slope);
+        globalEQ.processingMode = readChoiceInRange (*eq, "processingMode", sessionRange::processingMode);
+        globalEQ.outputFormat = readChoiceInRange (*eq, "outputFormat", sessionRange::outputFormat);
     }
 
     for (const auto* ir : root.getChildWithTagNameIterator (slotTag))
@@ -166,18 +181,18 @@ void SessionModel::readXmlV4 (const juce::XmlElement& root)
         auto& s = slots[slot];
         readSlotControls (*ir, s);
         s.isLegacy = ir->getBoolAttribute ("isLegacy");
-        s.typeStereoWavImport = readInRange (*ir, "typeStereoWavImport", 1, 1, 2);
-        s.lowSlope = readInRange (*ir, "lowSlope", 0, 0, 3);
-        s.highSlope = readInRange (*ir, "highSlope", 0, 0, 3);
+        s.typeStereoWavImport = readChoiceInRange (*ir, "typeStereoWavImport", sessionRange::stereoChannel);
+        s.lowSlope = readChoiceInRange (*ir, "lowSlope", sessionRange::slope);
+        s.highSlope = readChoiceInRange (*ir, "highSlope", sessionRange::slope);
 
         if (const auto* voxset = ir->getChildByName (voxsetTag))
         {
             s.idVoxset = readUuid (*voxset, "idVoxset");
             s.idMicSession = readUuid (*voxset, "idMicSession");
             s.sourceName = textXmlCanHold (voxset->getStringAttribute ("name"));
-            s.x_normalized = readClamped (*voxset, "x_normalized", 0.0, 0.0, 1.0);
-            s.y_normalized = readClamped (*voxset, "y_normalized", 0.0, 0.0, 1.0);
-            s.z_normalized = readClamped (*voxset, "z_normalized", 0.0, 0.0, 1.0);
+            s.x_normalized = readDecimalInRange (*voxset, "x_normalized", sessionRange::position);
+            s.y_normalized = readDecimalInRange (*voxset, "y_normalized", sessionRange::position);
+            s.z_normalized = readDecimalInRange (*voxset, "z_normalized", sessionRange::position);
         }
     }
 }

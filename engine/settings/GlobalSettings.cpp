@@ -33,6 +33,37 @@ constexpr FolderKey folderKeys[] = {
     { "MRU_DIR_CONVERSION_REFIR", &GlobalSettings::MRU_DIR_CONVERSION_REFIR },
 };
 
+#if JUCE_LINUX || JUCE_BSD
+juce::File homeFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+// The user's configuration folder of the XDG base-directory rule: $XDG_CONFIG_HOME when it
+// holds an absolute path, otherwise ~/.config.
+juce::File configurationFolder()
+{
+    const auto configured = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    return configured.startsWithChar ('/') ? juce::File (configured) : homeFolder().getChildFile (".config");
+}
+
+// Earlier versions kept the settings in these folders right in the home folder. A file found
+// only there moves to its new place, and the old folders go when that left them empty.
+void moveEarlierSettingsFile (const juce::File& settingsFile)
+{
+    const auto earlierFolder = homeFolder().getChildFile (makerName).getChildFile (productName);
+    const auto earlier = earlierFolder.getChildFile (settingsFile.getFileName());
+    if (settingsFile.exists() || ! earlier.existsAsFile())
+        return;
+    if (! settingsFile.getParentDirectory().createDirectory() || ! earlier.moveFileTo (settingsFile))
+        return;
+
+    for (const auto& folder : { earlierFolder, earlierFolder.getParentDirectory() })
+        if (folder.isDirectory() && ! folder.isSymbolicLink())
+            folder.deleteFile(); // removes a folder only when it is empty
+}
+#endif
+
 // A stored choice that is not one of the allowed values reads as the first of them.
 int readChoice (juce::PropertiesFile& file, const char* key, int defaultValue,
                 std::initializer_list<int> allowed, int fallback)
@@ -51,6 +82,13 @@ GlobalSettings::GlobalSettings (bool isStandalone)
     options.applicationName = juce::String (productName) + (isStandalone ? "" : " Plugin");
     options.filenameSuffix = ".settings";
     options.folderName = appendFolder (makerName, productName);
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework would put the folders right in the home folder. An absolute folder name
+    // takes their place: the framework's "common" file then names the same file, so the
+    // user file must not fall back on it (see userFile).
+    options.folderName = configurationFolder().getChildFile (options.folderName).getFullPathName();
+    moveEarlierSettingsFile (options.getDefaultFile());
+   #endif
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
@@ -82,9 +120,19 @@ juce::String GlobalSettings::getDefaultVoxsetFolder()
     return appendFolder (getDefaultSessionFolder(), "voxsets");
 }
 
-void GlobalSettings::load()
+juce::PropertiesFile* GlobalSettings::userFile()
 {
     auto* file = getUserSettings();
+   #if JUCE_LINUX || JUCE_BSD
+    if (file != nullptr)
+        file->setFallbackPropertySet (nullptr); // a removed key must not come back from the "common" file
+   #endif
+    return file;
+}
+
+void GlobalSettings::load()
+{
+    auto* file = userFile();
     if (file == nullptr)
         return;
 
@@ -114,7 +162,7 @@ void GlobalSettings::load()
 
 void GlobalSettings::save()
 {
-    auto* file = getUserSettings();
+    auto* file = userFile();
     if (file == nullptr)
         return;
 
@@ -134,7 +182,7 @@ void GlobalSettings::save()
 void GlobalSettings::getSettingsFolder (juce::String& out)
 {
     out.clear();
-    if (auto* file = getUserSettings())
+    if (auto* file = userFile())
         if (const auto path = file->getFile(); path != juce::File())
             out = path.getParentDirectory().getFullPathName() + juce::File::getSeparatorString();
 }

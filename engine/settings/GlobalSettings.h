@@ -6,7 +6,9 @@ namespace kx
 {
 /** The program-wide preferences and most-recently-used folders, kept in one properties file
     per deliverable kind ("Kestrix 4.settings", or "Kestrix 4 Plugin.settings" for the
-    plug-ins) in the folder "Brelvin Audio/Kestrix 4" under the user's home.
+    plug-ins) in the folder "Brelvin Audio/Kestrix 4" of the user's application data (on
+    Linux below $XDG_CONFIG_HOME, or ~/.config; a file of an earlier version found in
+    ~/Brelvin Audio/Kestrix 4 is moved there when the new place has none).
 
     The values live in the plain members below, named after their keys in the file; users
     read and write them directly on the message thread. The file is read only by load() and
@@ -49,6 +51,8 @@ public:
     static juce::String getDefaultVoxsetFolder();
 
 private:
+    juce::PropertiesFile* userFile();
+
     JUCE_DECLARE_NON_COPYABLE (GlobalSettings)
 };
 } // namespace kx

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the session reader as a session file, and to the editor's Open as
 // the file the user chose: both must accept or refuse them without harm and alike. A refused
 // document leaves the model's session as it was, and the editor's reset and untitled with
-// its "not a valid Session" alert.
+// its "not a valid Session" alert. What was read, saved and opened again, is what it was.
 #include "editor/dialog/KestrixDialog.h"
 #include "engine/context/AppContext.h"
 #include "engine/mix/IRMixThread.h"
@@ -48,6 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // Whatever was read must write out again as a valid version-4 document.
     juce::XmlElement written ("any");
     if (! session.writeXml (written) || written.getIntAttribute ("version") != 4)
+        std::abort();
+
+    // Saved and opened again, the session holds what it held.
+    static const juce::TemporaryFile savedFile (".kxs");
+    static kx::SessionModel reopened;
+    juce::XmlElement rewritten ("any");
+    if (! session.saveToFile (savedFile.getFile().getFullPathName())
+        || ! reopened.loadFromFile (savedFile.getFile().getFullPathName())
+        || ! reopened.writeXml (rewritten) || ! rewritten.isEquivalentTo (&written, false))
         std::abort();
 
     editor.prompts.alerts.clear();

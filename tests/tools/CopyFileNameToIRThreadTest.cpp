@@ -126,6 +126,27 @@ TEST (CopyFileNameToIRThreads, IrFilesGetTheirWholeBaseNameInTheNameField)
     }
 }
 
+// File names may hold any character; the name fields take their plain ASCII forms.
+TEST (CopyFileNameToIRThreads, FileNamesAreStoredInTheirPlainAsciiForm)
+{
+    ToolFolders f;
+    const juce::String base (juce::CharPointer_UTF8 ("Mesa \xe2\x80\x93 \xc3\x9cn\xc3\xaf \xce\xa9 blend")); // Mesa – Ünï Ω blend
+    const auto syx = write5A (f.source.getChildFile (base + ".syx"), 0, 4);
+    const auto ir = f.source.getChildFile (base + ".ir");
+    ASSERT_TRUE (writeTestIr (ir, "old name", decayingIr (300)));
+
+    EXPECT_EQ (renameAll (f.source).done, 2);
+
+    const auto dump = readTestDump (syx);
+    ASSERT_TRUE (dump.ok);
+    EXPECT_EQ (juce::String (static_cast<const char*> (dump.record.getData()), (size_t) irRecordNameLength),
+               "Mesa - Uni   blend" + juce::String::repeatedString (" ", irRecordNameLength - 18));
+    juce::MemoryBlock data;
+    ASSERT_TRUE (ir.loadFileAsData (data));
+    EXPECT_EQ (juce::String (static_cast<const char*> (data.getData()), (size_t) irFileNameLength),
+               "Mesa - Uni   blend" + juce::String::repeatedString (" ", irFileNameLength - 18));
+}
+
 TEST (CopyFileNameToIRThreads, InvalidFilesAreLoggedAndLeftAlone)
 {
     ToolFolders f;

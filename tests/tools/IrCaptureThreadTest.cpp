@@ -134,7 +134,8 @@ TEST (IrCaptureThreads, TheNameReachesTheDeviceAsThirtyOneSevenBitBytes)
         { "", "unnamed" },
         { "  Cab 1  ", "Cab 1" },
         { forty, forty.substring (0, 31) },
-        { juce::String::fromUTF8 ("Caf\xc3\xa9"), "Caf " },
+        { juce::String::fromUTF8 ("Caf\xc3\xa9 \xe2\x80\x93 \xce\xa9\t1"), "Cafe -   1" }, // Café – Ω, a tab
+        { juce::String::fromUTF8 ("\xce\xa9"), "unnamed" },
     };
 
     for (const auto& c : cases)

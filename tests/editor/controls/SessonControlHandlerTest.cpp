@@ -171,17 +171,17 @@ TEST (SessonControlHandler, SlopeMenuWritesEvenWhenDismissed)
     ScriptedPrompts prompts;
     RectTextButton face ("slope");
 
-    f.session.setLowSlope (0, 5);
+    f.session.setLowSlope (0, 2);
     f.session.setModified (false);
     f.handler.refreshLowSlope (0, &face);
-    EXPECT_EQ (face.getMasterLabel().text, "");
+    EXPECT_EQ (face.getMasterLabel().text, "18 dB");
 
     f.handler.chooseLowSlope (0, &face);
     ASSERT_EQ (prompts.lastMenu.size(), 4u);
-    for (const auto& entry : prompts.lastMenu)
-        EXPECT_FALSE (entry.ticked) << entry.text;
+    for (size_t i = 0; i < prompts.lastMenu.size(); ++i)
+        EXPECT_EQ (prompts.lastMenu[i].ticked, i == 2) << prompts.lastMenu[i].text;
     EXPECT_EQ (prompts.lastMenuTarget, &face);
-    EXPECT_EQ (f.session.getLowSlope (0), 3);
+    EXPECT_EQ (f.session.getLowSlope (0), 2);
     EXPECT_TRUE (f.session.isModified());
 
     prompts.menuAnswers = { 2 };

@@ -118,6 +118,26 @@ TEST (EditorSave, AnOpenedSessionsFormatIsShownAndSaved)
     EXPECT_FALSE (f.ir.exists());
 }
 
+// The name typed for the IR reaches both files as printable ASCII, never as control bytes.
+TEST (EditorSave, TheIrNameIsStoredInItsPlainAsciiForm)
+{
+    SaveFixture f;
+    f.session.setOutputFormat (2);
+    f.setIrName (juce::CharPointer_UTF8 ("Mesa \xe2\x80\x93 \xc3\x9cn\xc3\xaf \xce\xa9 blend")); // Mesa – Ünï Ω blend
+    f.saveTo (f.syx);
+
+    juce::MemoryBlock data, record;
+    ASSERT_TRUE (f.syx.loadFileAsData (data));
+    ASSERT_TRUE (parseSysExIr (data, record));
+    EXPECT_EQ (juce::String (static_cast<const char*> (record.getData()), (size_t) irRecordNameLength),
+               "Mesa - Uni   blend" + juce::String::repeatedString (" ", irRecordNameLength - 18));
+
+    juce::MemoryBlock irData;
+    ASSERT_TRUE (f.ir.loadFileAsData (irData));
+    EXPECT_EQ (juce::String (static_cast<const char*> (irData.getData()), (size_t) irFileNameLength),
+               "Mesa - Uni   blend" + juce::String::repeatedString (" ", irFileNameLength - 18));
+}
+
 TEST (EditorSave, AnIrFileBesideTheChosenDumpIsReplacedOnlyWhenTheUserAgrees)
 {
     SaveFixture f;

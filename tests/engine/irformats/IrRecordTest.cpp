@@ -61,7 +61,7 @@ TEST (IrRecord, NamesAreCutPaddedAndReadBack)
         { "AB", "AB" },
         { "0123456789012345678901234567890123456789", "0123456789012345678901234567890" },
         { "Trailing   ", "Trailing" },
-        { "Caf" + juce::String::charToString (0xE9), "Caf" + juce::String::charToString (0xE9) }, // bytes are ISO-8859-1
+        { "Caf" + juce::String::charToString (0xE9), "Cafe" }, // written folded to ASCII
     };
     for (const auto& c : cases)
     {
@@ -71,6 +71,10 @@ TEST (IrRecord, NamesAreCutPaddedAndReadBack)
         ASSERT_TRUE (getIrRecordType (record, type));
         EXPECT_EQ (type, irTypeFloat);
     }
+
+    // Records written elsewhere may hold any byte: each reads as its ISO-8859-1 character.
+    static_cast<uint8_t*> (record.getData())[3] = 0xE9;
+    EXPECT_EQ (nameOf (record), "Caf" + juce::String::charToString (0xE9));
 
     // A name that does not start with printable ASCII reads as empty, whatever follows.
     static_cast<uint8_t*> (record.getData())[0] = 0x01;

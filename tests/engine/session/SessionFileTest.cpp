@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace kx
 {
@@ -35,6 +36,60 @@ protected:
         session.getSlotSettings (slot, false, settings);
         return settings;
     }
+
+    /** Saves the session and opens the file in a new one. */
+    std::unique_ptr<SessionModel> saveAndOpen (const SessionModel& saved)
+    {
+        const auto file = folder.getChildFile ("session.kxs");
+        EXPECT_TRUE (saved.saveToFile (file.getFullPathName()));
+        auto loaded = std::make_unique<SessionModel>();
+        loaded->setName ("to be replaced");
+        EXPECT_TRUE (loaded->loadFromFile (file.getFullPathName()));
+        return loaded;
+    }
+
+    /** Everything the session file stores is the same in both. */
+    static void expectSameStoredValues (SessionModel& saved, SessionModel& loaded)
+    {
+        EXPECT_EQ (loaded.getName(), saved.getName());
+        EXPECT_EQ (loaded.getDescription(), saved.getDescription());
+        EXPECT_EQ (loaded.isDelayDisplayMM(), saved.isDelayDisplayMM());
+        GlobalEQ a, b;
+        saved.takeGlobalEQ (a);
+        loaded.takeGlobalEQ (b);
+        EXPECT_EQ (b.lowCut, a.lowCut);
+        EXPECT_EQ (b.highCut, a.highCut);
+        EXPECT_EQ (b.lowSlope, a.lowSlope);
+        EXPECT_EQ (b.highSlope, a.highSlope);
+        EXPECT_EQ (b.processingMode, a.processingMode);
+        EXPECT_EQ (b.outputFormat, a.outputFormat);
+
+        for (int slot = 0; slot < SessionModel::numSlots; ++slot)
+        {
+            SCOPED_TRACE (slot);
+            const auto x = settingsOf (saved, slot), y = settingsOf (loaded, slot);
+            EXPECT_EQ (y.isLegacy, x.isLegacy);
+            EXPECT_EQ (y.path, x.path);
+            EXPECT_EQ (y.typeStereoWavImport, x.typeStereoWavImport);
+            EXPECT_EQ (y.level, x.level);
+            EXPECT_EQ (y.delay, x.delay);
+            EXPECT_EQ (y.dephase, x.dephase);
+            EXPECT_EQ (y.muted, x.muted);
+            EXPECT_EQ (y.soloed, x.soloed);
+            EXPECT_EQ (y.phaseInverted, x.phaseInverted);
+            EXPECT_EQ (y.processingMode, x.processingMode);
+            EXPECT_EQ (y.lowCut, x.lowCut);
+            EXPECT_EQ (y.highCut, x.highCut);
+            EXPECT_EQ (y.lowSlope, x.lowSlope);
+            EXPECT_EQ (y.highSlope, x.highSlope);
+            EXPECT_EQ (y.idVoxset, x.idVoxset);
+            EXPECT_EQ (y.idMicSession, x.idMicSession);
+            EXPECT_EQ (y.sourceName, x.sourceName);
+            EXPECT_EQ (y.x_normalized, x.x_normalized);
+            EXPECT_EQ (y.y_normalized, x.y_normalized);
+            EXPECT_EQ (y.z_normalized, x.z_normalized);
+        }
+    }
 };
 
 TEST_F (SessionFileTest, SavedSessionComesBackWithEverySetting)
@@ -64,7 +119,7 @@ TEST_F (SessionFileTest, SavedSessionComesBackWithEverySetting)
     saved.setLowCut (1, 90.0);
     saved.setHighCut (1, 7000.0);
     saved.setLowSlope (1, 2);
-    saved.setHighSlope (1, 5); // outside the stored range: reads back as 0
+    saved.setHighSlope (1, 5); // outside the stored range: kept as 0
 
     // Slot 3: a Voxset microphone.
     uint8_t ids[32];
@@ -74,10 +129,10 @@ TEST_F (SessionFileTest, SavedSessionComesBackWithEverySetting)
     saved.setSlotPosition (3, 0.25, 0.75, 0.125);
     saved.setSlotSoloed (3, true);
 
-    const auto file = folder.getChildFile ("session.kxs");
-    ASSERT_TRUE (saved.saveToFile (file.getFullPathName()));
+    const auto loadedSession = saveAndOpen (saved);
+    auto& loaded = *loadedSession;
 
-    const auto text = file.loadFileAsString();
+    const auto text = folder.getChildFile ("session.kxs").loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml"));
     EXPECT_TRUE (text.contains ("\r\n"));
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
@@ -85,16 +140,10 @@ TEST_F (SessionFileTest, SavedSessionComesBackWithEverySetting)
     EXPECT_FALSE (text.contains ("not stored"));
     EXPECT_TRUE (text.contains ("\r\n                 bDelayDisplayMM=\"1\">\r\n")); // wrapped at 60
 
-    SessionModel loaded;
-    loaded.setName ("to be replaced");
-    ASSERT_TRUE (loaded.loadFromFile (file.getFullPathName()));
-    EXPECT_EQ (loaded.getName(), saved.getName());
-    EXPECT_EQ (loaded.getDescription(), saved.getDescription());
     EXPECT_EQ (loaded.getIRName(), "");
     EXPECT_TRUE (loaded.isDelayDisplayMM());
     EXPECT_FALSE (loaded.isModified());
     EXPECT_FALSE (loaded.isSerialMix());
-
     GlobalEQ eq;
     loaded.takeGlobalEQ (eq);
     EXPECT_EQ (eq.lowCut, 75.5);
@@ -102,32 +151,8 @@ TEST_F (SessionFileTest, SavedSessionComesBackWithEverySetting)
     EXPECT_EQ (eq.processingMode, 2);
     EXPECT_EQ (eq.outputFormat, 1);
     EXPECT_FALSE (eq.changed);
-
-    for (int slot = 0; slot < SessionModel::numSlots; ++slot)
-    {
-        SCOPED_TRACE (slot);
-        const auto a = settingsOf (saved, slot), b = settingsOf (loaded, slot);
-        EXPECT_EQ (b.isLegacy, a.isLegacy);
-        EXPECT_EQ (b.path, a.path);
-        EXPECT_EQ (b.typeStereoWavImport, a.typeStereoWavImport);
-        EXPECT_EQ (b.level, a.level);
-        EXPECT_EQ (b.delay, a.delay);
-        EXPECT_EQ (b.dephase, a.dephase);
-        EXPECT_EQ (b.muted, a.muted);
-        EXPECT_EQ (b.soloed, a.soloed);
-        EXPECT_EQ (b.phaseInverted, a.phaseInverted);
-        EXPECT_EQ (b.processingMode, a.processingMode);
-        EXPECT_EQ (b.lowCut, a.lowCut);
-        EXPECT_EQ (b.highCut, a.highCut);
-        EXPECT_EQ (b.lowSlope, a.lowSlope);
-        EXPECT_EQ (b.highSlope, slot == 1 ? 0 : a.highSlope);
-        EXPECT_EQ (b.idVoxset, a.idVoxset);
-        EXPECT_EQ (b.idMicSession, a.idMicSession);
-        EXPECT_EQ (b.sourceName, a.sourceName);
-        EXPECT_EQ (b.x_normalized, a.x_normalized);
-        EXPECT_EQ (b.y_normalized, a.y_normalized);
-        EXPECT_EQ (b.z_normalized, a.z_normalized);
-    }
+    expectSameStoredValues (saved, loaded);
+    EXPECT_EQ (settingsOf (saved, 1).highSlope, 0);
 
     // The file slot is loaded again, from the channel it was saved with.
     EXPECT_TRUE (settingsOf (loaded, 1).sourceFound);
@@ -285,6 +310,60 @@ TEST_F (SessionFileTest, ControlsReadBackWithinTheirRanges)
         EXPECT_TRUE (std::isfinite (gain));
         EXPECT_NEAR (gain, c.level <= -68.0 ? -1.0 : std::pow (10.0, c.level / 20.0), 1e-12);
     }
+}
+
+// Whatever a setter is given, the session keeps what its file brings back: the values the
+// reader would make of it.
+TEST_F (SessionFileTest, WhatTheSettersKeepComesBackFromTheFile)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double decimals[] = { 5e-324, -5e-324, 1e-7, 0.1 + 0.2, -12.345678901234567, std::nextafter (10.0, 0.0),
+                                std::nextafter (1000.0, 0.0), 19.999999999999996, 20000.000000000004,
+                                1e308, -1e308, inf, -inf, std::nan (""), 0.0 };
+    for (const double value : decimals)
+    {
+        SCOPED_TRACE (value);
+        SessionModel saved;
+        for (const int index : { 2, -1 })
+        {
+            saved.setLowCut (index, value);
+            saved.setHighCut (index, value);
+        }
+        saved.setSlotLevel (2, value);
+        saved.setSlotDelay (2, value);
+        saved.setSlotDephase (2, value);
+        saved.setSlotPosition (3, value, value, value);
+        for (const double kept : { saved.getLowCut (2), saved.getLowCut (-1), saved.getSlotLevel (2), saved.getSlotDelay (2) })
+            EXPECT_TRUE (std::isfinite (kept)) << kept;
+        expectSameStoredValues (saved, *saveAndOpen (saved));
+    }
+
+    for (const int choice : { std::numeric_limits<int>::min(), -1, 0, 1, 2, 3, 4, 5 })
+    {
+        SCOPED_TRACE (choice);
+        SessionModel saved;
+        for (const int index : { 2, -1 })
+        {
+            saved.setLowSlope (index, choice);
+            saved.setHighSlope (index, choice);
+        }
+        saved.setGlobalProcessingMode (choice);
+        saved.setOutputFormat (choice);
+        expectSameStoredValues (saved, *saveAndOpen (saved));
+    }
+
+    // A stereo file whose channel was never chosen, and texts a session file cannot hold.
+    SessionModel saved;
+    IRFileLoader loader (juce::StringArray (wav.getFullPathName()));
+    loader.loadAll();
+    juce::Array<LoadedIR*> entries;
+    loader.getEntries (entries);
+    ASSERT_EQ (entries[0]->channel, LoadedIR::channelToChoose);
+    saved.setSlotIR (0, entries[0], true);
+    const uint8_t ids[32] = { 1 };
+    saved.setSlotVoxsetSource (3, ids, "mic\x02 57");
+    saved.setName ("name\x1b");
+    expectSameStoredValues (saved, *saveAndOpen (saved));
 }
 
 // Control characters are written by the framework as references that XML 1.0 forbids, and most

@@ -254,14 +254,16 @@ TEST (SessionModel, GainFollowsTheLevelDownToSilence)
     EXPECT_NEAR (session.getSlotGain (2), 0.0004027, 1e-7);
     session.setSlotLevel (2, -68.0);
     EXPECT_EQ (session.getSlotGain (2), -1.0);
-    session.setSlotLevel (2, std::nan (""));
-    EXPECT_EQ (session.getSlotGain (2), -1.0);
 
-    // Beyond the control's range the gain is that of its end, never infinite.
-    for (double dB : { 1e308, std::numeric_limits<double>::infinity() })
+    // Beyond the control's range the level is that of its end; a level that is no finite number
+    // is the default 0 dB, as the session file would bring it back. The gain is never infinite.
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, double> levels[] = { { 1e308, 12.0 }, { -1e308, -68.0 }, { inf, 0.0 }, { -inf, 0.0 }, { std::nan (""), 0.0 } };
+    for (const auto& [dB, kept] : levels)
     {
         session.setSlotLevel (2, dB);
-        EXPECT_NEAR (session.getSlotGain (2), std::pow (10.0, 12.0 / 20.0), 1e-12);
+        EXPECT_EQ (session.getSlotLevel (2), kept) << dB;
+        EXPECT_NEAR (session.getSlotGain (2), kept <= -68.0 ? -1.0 : std::pow (10.0, kept / 20.0), 1e-12) << dB;
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kx
 {
 namespace
@@ -37,7 +39,98 @@ TEST (GlobalSettings, WithoutAFileLoadGivesTheDefaultsAndCreatesTheVoxsetFolder)
 
     juce::String folder;
     settings.getSettingsFolder (folder);
-    EXPECT_EQ (folder, home.path().getChildFile ("Brelvin Audio/Kestrix 4").getFullPathName() + "/");
+    EXPECT_EQ (folder, home.path().getChildFile (".config/Brelvin Audio/Kestrix 4").getFullPathName() + "/");
+}
+
+// The settings live in the user's configuration folder: $XDG_CONFIG_HOME when it is an absolute
+// path, ~/.config otherwise; nothing appears in the home folder itself.
+TEST (GlobalSettings, TheFileLiesInTheUsersConfigurationFolder)
+{
+    struct Case
+    {
+        std::optional<juce::String> configHome; // relative to the home folder when not absolute
+        const char* expectedFolder;             // relative to the home folder
+    };
+    const Case cases[] = {
+        { std::nullopt, ".config" },
+        { juce::String(), ".config" },
+        { juce::String ("relative/config"), ".config" },
+        { juce::String ("~/config"), ".config" },
+        { juce::String ("/absolute/config"), "absolute/config" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.configHome.value_or ("(unset)"));
+        test::TempHome home;
+        test::ScopedEnvironmentVariable configHome ("XDG_CONFIG_HOME");
+        if (! c.configHome.has_value())
+            configHome.unset();
+        else if (c.configHome->startsWithChar ('/'))
+            configHome.set (home.path().getFullPathName() + *c.configHome);
+        else
+            configHome.set (*c.configHome);
+
+        const auto folder = home.path().getChildFile (c.expectedFolder).getChildFile ("Brelvin Audio/Kestrix 4");
+        for (const bool standalone : { true, false })
+        {
+            GlobalSettings settings (standalone);
+            settings.UNITS = 2;
+            settings.save();
+            ASSERT_TRUE (settings.saveIfNeeded());
+            EXPECT_EQ (settings.getUserSettings()->getFile().getFullPathName(),
+                       folder.getChildFile (standalone ? "Kestrix 4.settings" : "Kestrix 4 Plugin.settings").getFullPathName());
+            juce::String settingsFolder;
+            settings.getSettingsFolder (settingsFolder);
+            EXPECT_EQ (settingsFolder, folder.getFullPathName() + "/");
+        }
+        EXPECT_TRUE (folder.getChildFile ("Kestrix 4.settings").existsAsFile());
+        EXPECT_FALSE (home.path().getChildFile ("Brelvin Audio").exists());
+    }
+}
+
+// A file that an earlier version left in ~/Brelvin Audio moves to the new place on the first
+// start that finds none there; a file already at the new place is never replaced.
+TEST (GlobalSettings, AnEarlierFileInTheHomeFolderIsMovedOnce)
+{
+    test::TempHome home;
+    const auto earlierFolder = home.path().getChildFile ("Brelvin Audio/Kestrix 4");
+    const auto newFolder = home.path().getChildFile (".config/Brelvin Audio/Kestrix 4");
+    const auto writeEarlier = [&] (const char* fileName, int units)
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        juce::PropertiesFile file (earlierFolder.getChildFile (fileName), options);
+        file.setValue ("UNITS", units);
+        file.setValue ("audioSetup", "<DEVICESETUP/>");
+        ASSERT_TRUE (file.save());
+    };
+    writeEarlier ("Kestrix 4.settings", 2);
+    writeEarlier ("Kestrix 4 Plugin.settings", 2);
+
+    {
+        GlobalSettings standalone (true);
+        standalone.load();
+        EXPECT_EQ (standalone.UNITS, 2);
+        EXPECT_EQ (standalone.getUserSettings()->getValue ("audioSetup"), "<DEVICESETUP/>");
+    }
+    EXPECT_TRUE (newFolder.getChildFile ("Kestrix 4.settings").existsAsFile());
+    EXPECT_FALSE (earlierFolder.getChildFile ("Kestrix 4.settings").exists());
+    EXPECT_TRUE (earlierFolder.getChildFile ("Kestrix 4 Plugin.settings").existsAsFile()); // the plug-in's, until it starts
+
+    {
+        GlobalSettings plugin (false);
+        plugin.load();
+        EXPECT_EQ (plugin.UNITS, 2);
+    }
+    EXPECT_TRUE (newFolder.getChildFile ("Kestrix 4 Plugin.settings").existsAsFile());
+    EXPECT_FALSE (home.path().getChildFile ("Brelvin Audio").exists()); // emptied, so removed
+
+    // Both places hold a file: the new one is used and the earlier one left alone.
+    writeEarlier ("Kestrix 4.settings", 1);
+    GlobalSettings standalone (true);
+    standalone.load();
+    EXPECT_EQ (standalone.UNITS, 2);
+    EXPECT_TRUE (earlierFolder.getChildFile ("Kestrix 4.settings").existsAsFile());
 }
 
 TEST (GlobalSettings, OutOfRangeValuesAreReplacedOnLoad)
