@@ -41,18 +41,16 @@ void Standalone_main::initialise (const juce::String&)
         return;
     }
 
-    loadSkinIfNeeded();
+    loadBuiltInSkin (*appContext);
     mainWindow = nullptr;
     mainWindow.reset (createWindow());
     mainWindow->setVisible (true);
     triggerAsyncUpdate();
 }
 
-void Standalone_main::loadSkinIfNeeded()
+void Standalone_main::loadBuiltInSkin (AppContext& context)
 {
-    // The window's title bar and the look-and-feel read the skin; load the built-in one
-    // unless the editor already did.
-    auto& skin = *appContext->skinManager;
+    auto& skin = *context.skinManager;
     if (skin.getLayoutXml() == nullptr)
     {
         const auto problem = loadSkinFromArchiveData (skin, KestrixSkinData::KestrixSkin_zip,
@@ -61,8 +59,8 @@ void Standalone_main::loadSkinIfNeeded()
         if (problem.isNotEmpty())
             DBG ("Built-in skin: " << problem);
     }
-    appContext->lookAndFeel->applySkin (&skin);
-    juce::LookAndFeel::setDefaultLookAndFeel (appContext->lookAndFeel.get());
+    context.lookAndFeel->applySkin (&skin);
+    juce::LookAndFeel::setDefaultLookAndFeel (context.lookAndFeel.get());
 }
 
 Standalone_mainWindow* Standalone_main::createWindow()

@@ -63,10 +63,13 @@ public:
     /** The editor's part of quitting; false when the user kept the unsaved session. */
     static bool closeEditorForQuit (KXDialogActions& dialog);
 
+    /** Loads the built-in skin into the context (unless it holds one) and makes its
+        look-and-feel, skinned, the desktop's: the window and its title bar are built with it. */
+    static void loadBuiltInSkin (AppContext& context);
+
 private:
     void handleAsyncUpdate() override;
     KXDialogActions* findDialog() const;
-    void loadSkinIfNeeded();
 
     std::unique_ptr<Standalone_mainWindow> mainWindow;
     std::unique_ptr<AppContext> appContext;
