@@ -13,7 +13,7 @@ packages=(
     fontconfig-config fonts-dejavu-core xvfb xauth
     imagemagick
     python3 openssl libssl-dev
-    xdotool
+    xdotool openbox x11-utils bc
 )
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(libfftw3-dev libzita-convolver-dev sox)

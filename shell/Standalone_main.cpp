@@ -29,8 +29,10 @@ Standalone_main::~Standalone_main()
 
 void Standalone_main::initialise (const juce::String&)
 {
+    // A running instance works in a folder of its own: a relative path is only meaningful here.
+    ownCommandLine = withAbsoluteFirstPath (getCommandLineParameters(), juce::File::getCurrentWorkingDirectory());
     instanceGuard = std::make_unique<SingleInstanceGuard>();
-    const auto role = instanceGuard->start (getCommandLineParameters(),
+    const auto role = instanceGuard->start (ownCommandLine,
                                             [this] (const juce::String& line) { anotherInstanceStarted (line); });
     if (role == SingleInstanceGuard::Role::handedOver)
     {
@@ -39,18 +41,16 @@ void Standalone_main::initialise (const juce::String&)
         return;
     }
 
-    loadSkinIfNeeded();
+    loadBuiltInSkin (*appContext);
     mainWindow = nullptr;
     mainWindow.reset (createWindow());
     mainWindow->setVisible (true);
     triggerAsyncUpdate();
 }
 
-void Standalone_main::loadSkinIfNeeded()
+void Standalone_main::loadBuiltInSkin (AppContext& context)
 {
-    // The window's title bar and the look-and-feel read the skin; load the built-in one
-    // unless the editor already did.
-    auto& skin = *appContext->skinManager;
+    auto& skin = *context.skinManager;
     if (skin.getLayoutXml() == nullptr)
     {
         const auto problem = loadSkinFromArchiveData (skin, KestrixSkinData::KestrixSkin_zip,
@@ -59,8 +59,8 @@ void Standalone_main::loadSkinIfNeeded()
         if (problem.isNotEmpty())
             DBG ("Built-in skin: " << problem);
     }
-    appContext->lookAndFeel->applySkin (&skin);
-    juce::LookAndFeel::setDefaultLookAndFeel (appContext->lookAndFeel.get());
+    context.lookAndFeel->applySkin (&skin);
+    juce::LookAndFeel::setDefaultLookAndFeel (context.lookAndFeel.get());
 }
 
 Standalone_mainWindow* Standalone_main::createWindow()
@@ -89,7 +89,7 @@ KXDialogActions* Standalone_main::findDialog() const
 
 void Standalone_main::handleAsyncUpdate()
 {
-    const auto commandLine = getCommandLineParameters().trim();
+    const auto commandLine = ownCommandLine.trim();
     if (commandLine.isNotEmpty())
         openFileFromCommandLine (commandLine);
 }
@@ -115,25 +115,38 @@ void Standalone_main::systemRequestedQuit()
     quit();
 }
 
-juce::File Standalone_main::firstFileOnCommandLine (const juce::String& commandLine)
+juce::String Standalone_main::firstPathOnCommandLine (const juce::String& commandLine)
 {
     juce::StringArray tokens;
     tokens.addTokens (commandLine, " \t\r\n", "\"");
     tokens.removeEmptyStrings();
-    if (tokens.isEmpty())
-        return {};
-    const auto path = tokens[0].unquoted();
+    return tokens.isEmpty() ? juce::String() : tokens[0].unquoted();
+}
+
+juce::String Standalone_main::withAbsoluteFirstPath (const juce::String& commandLine, const juce::File& folder)
+{
+    const auto path = firstPathOnCommandLine (commandLine);
     if (path.isEmpty())
-        return {};
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+        return commandLine;
+    return folder.getChildFile (path).getFullPathName().quoted();
 }
 
 void Standalone_main::openSessionFromCommandLine (KXDialogActions* dialog, const juce::String& commandLine)
 {
-    const auto file = firstFileOnCommandLine (commandLine);
-    if (dialog == nullptr || file == juce::File() || ! file.existsAsFile())
+    const auto path = firstPathOnCommandLine (commandLine);
+    if (dialog == nullptr || path.isEmpty())
         return;
-    if (dialog->confirmDiscardChanges())
+
+    // Whoever was started with the path made it absolute in its own folder; this process's
+    // folder may be any other, so a relative path is never looked up here.
+    const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    if (file == juce::File() || ! file.exists())
+    {
+        PromptService::get().showAlert (PromptService::Icon::warning, applicationName,
+                                        "The session file does not exist:\n" + path);
+        return;
+    }
+    if (file.existsAsFile() && dialog->confirmDiscardChanges())
         dialog->openSessionFile (file);
 }
 

@@ -43,11 +43,18 @@ public:
 
     // The steps themselves, given the editor to act on (null when there is none).
 
-    /** The file named by the first token of a command line (quotes removed); an empty file
-        when there is no token. */
-    static juce::File firstFileOnCommandLine (const juce::String& commandLine);
+    /** The path named by the first token of a command line (quotes removed), as written;
+        empty when there is no token. */
+    static juce::String firstPathOnCommandLine (const juce::String& commandLine);
 
-    /** Opens that file when it exists and the user lets the current session go. */
+    /** The command line with its first path made absolute against `folder`, quoted, so that
+        an instance running in another folder finds the same file; a line without a path is
+        returned as it is. */
+    static juce::String withAbsoluteFirstPath (const juce::String& commandLine, const juce::File& folder);
+
+    /** Opens the first file of a command line when the user lets the current session go. The
+        path must be absolute: a relative one, or one that names nothing, gets a warning that
+        names it; a folder is ignored. */
     static void openSessionFromCommandLine (KXDialogActions* dialog, const juce::String& commandLine);
 
     /** A second launch: its file, or a warning that another instance tried to start. */
@@ -56,14 +63,18 @@ public:
     /** The editor's part of quitting; false when the user kept the unsaved session. */
     static bool closeEditorForQuit (KXDialogActions& dialog);
 
+    /** Loads the built-in skin into the context (unless it holds one) and makes its
+        look-and-feel, skinned, the desktop's: the window and its title bar are built with it. */
+    static void loadBuiltInSkin (AppContext& context);
+
 private:
     void handleAsyncUpdate() override;
     KXDialogActions* findDialog() const;
-    void loadSkinIfNeeded();
 
     std::unique_ptr<Standalone_mainWindow> mainWindow;
     std::unique_ptr<AppContext> appContext;
     std::unique_ptr<SingleInstanceGuard> instanceGuard;
+    juce::String ownCommandLine; // this launch's, its path made absolute
 
     JUCE_DECLARE_NON_COPYABLE (Standalone_main)
 };

@@ -56,13 +56,31 @@ public:
 
     void resized() override
     {
+        if (owner.isFilledByEditor())
+        {
+            // The editor keeps the design's proportions: as large as the screen allows, centred.
+            const juce::ScopedValueSetter<bool> guard (placingEditor, true);
+            editor->setBounds (fitInside (getLocalBounds()));
+            return;
+        }
         editor->setTopLeftPosition (0, 0);
         if (! preventResizingEditor)
             editor->setBoundsConstrained (editor->getLocalArea (this, getLocalBounds()));
     }
 
 private:
-    void componentMovedOrResized (juce::Component&, bool, bool) override { followEditor(); }
+    void componentMovedOrResized (juce::Component&, bool, bool) override
+    {
+        if (placingEditor)
+            return;
+        // Someone else sized the editor (Normal Size): the window gives up the screen.
+        if (owner.isFilledByEditor())
+        {
+            owner.leaveFullScreen();
+            return;
+        }
+        followEditor();
+    }
 
     void followEditor()
     {
@@ -71,9 +89,17 @@ private:
         setSize (area.getWidth(), area.getHeight());
     }
 
+    static juce::Rectangle<int> fitInside (juce::Rectangle<int> area)
+    {
+        const int width = juce::jmin (area.getWidth(), juce::roundToInt (area.getHeight() * editorAspectRatio));
+        const int height = juce::jmin (area.getHeight(), juce::roundToInt (width / editorAspectRatio));
+        return area.withSizeKeepingCentre (width, height);
+    }
+
     Standalone_mainWindow& owner;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     bool preventResizingEditor = false;
+    bool placingEditor = false;
 };
 
 //==============================================================================
@@ -156,8 +182,10 @@ Standalone_mainWindow::~Standalone_mainWindow()
 {
     if (auto* settings = pluginHolder->settings.get())
     {
-        settings->setValue ("windowX", getX());
-        settings->setValue ("windowY", getY());
+        // Full screen is a passing state: the window's own place is where it was before.
+        const auto place = boundsBeforeFullScreen.value_or (getBounds()).getPosition();
+        settings->setValue ("windowX", place.x);
+        settings->setValue ("windowY", place.y);
     }
 
     if (appContext != nullptr && appContext->commandTarget != nullptr
@@ -243,7 +271,7 @@ std::optional<juce::Rectangle<int>> Standalone_mainWindow::fitEditorSize (juce::
 
 void Standalone_mainWindow::fitEditorToDisplay()
 {
-    if (fitting)
+    if (fitting || isFilledByEditor())
         return;
     const juce::ScopedValueSetter<bool> guard (fitting, true);
 
@@ -278,12 +306,23 @@ juce::BorderSize<int> Standalone_mainWindow::getBorderThickness()
 
 void Standalone_mainWindow::maximiseButtonPressed()
 {
-    // Fills the display without entering any maximised state, so a second press is the same.
-    if (auto* editor = getEditor())
-    {
-        const auto area = userAreaFor (getScreenBounds());
-        editor->setBoundsConstrained ({ 0, 0, area.getWidth(), area.getHeight() });
-    }
+    // The window covers its display and the editor grows inside it, without entering any
+    // maximised state of the system's, so a second press is the same.
+    if (getEditor() == nullptr)
+        return;
+    const auto area = userAreaFor (getScreenBounds());
+    if (! boundsBeforeFullScreen.has_value())
+        boundsBeforeFullScreen = getBounds();
+    setBounds (area);
+}
+
+void Standalone_mainWindow::leaveFullScreen()
+{
+    if (! boundsBeforeFullScreen.has_value())
+        return;
+    const auto previous = *boundsBeforeFullScreen;
+    boundsBeforeFullScreen.reset();
+    setBounds (previous);
 }
 
 void Standalone_mainWindow::closeButtonPressed()

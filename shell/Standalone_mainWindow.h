@@ -53,7 +53,12 @@ public:
     void resized() override;
     juce::BorderSize<int> getBorderThickness() override;
     void closeButtonPressed() override;
+
+    /** Full Screen: the window covers its display's user area, the editor as large inside as
+        its proportions allow. The editor sized by anyone else (Normal Size) brings back the
+        window's place and size from before. */
     void maximiseButtonPressed() override;
+    bool isFilledByEditor() const noexcept { return boundsBeforeFullScreen.has_value(); }
 
     // The rules of the window's place and size, kept apart so they can be checked alone.
 
@@ -88,6 +93,7 @@ private:
     juce::AudioProcessorEditor* getEditor() const;
     juce::Rectangle<int> initialBounds() const;
     void fitEditorToDisplay();
+    void leaveFullScreen();
     void createTitleBarWidgets (AppContext* context);
 
     std::unique_ptr<BVSStandalonePluginHolder> pluginHolder;
@@ -97,6 +103,7 @@ private:
     std::unique_ptr<BVSLabelComponent> svgConnected;
     juce::String lastInputName;
     bool fitting = false;
+    std::optional<juce::Rectangle<int>> boundsBeforeFullScreen; // set while the window fills its display
 
     JUCE_DECLARE_NON_COPYABLE (Standalone_mainWindow)
 };

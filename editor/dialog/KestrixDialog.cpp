@@ -278,6 +278,11 @@ void KestrixDialog::addDevice (kxDevice* device)
 
 bool KestrixDialog::loadApplicationResources()
 {
+    // The standalone program loads the built-in skin into its context before the window that
+    // holds this dialog exists; decoding it again would cost as long and hold every picture
+    // and font twice.
+    if (appContext->skinManager != nullptr && appContext->skinManager->getLayoutXml() != nullptr)
+        return true;
     return loadApplicationResources (KestrixSkinData::KestrixSkin_zip, (size_t) KestrixSkinData::KestrixSkin_zipSize);
 }
 

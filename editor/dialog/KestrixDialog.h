@@ -109,7 +109,8 @@ public:
     ~KestrixDialog() override;
 
     /** Loads the built-in skin into the context's skin store, once, before any panel is
-        built. On failure it warns the user and returns false; panels then find no layout. */
+        built; a skin the store already holds (the standalone program loads it first) is used
+        as it is. On failure it warns the user and returns false; panels then find no layout. */
     bool loadApplicationResources();
 
     /** The same for a skin archive given as bytes. */

@@ -10,9 +10,9 @@
 #include "shell/Standalone_mainWindow.h"
 #include "skin/lookandfeel/KXLookAndFeel.h"
 #include "skin/shapes/BVSLabelComponent.h"
+#include "tests/shell/support/RunningApplication.h"
 #include "tests/support/ToleratedXErrors.h"
 #include "tests/support/MessagePump.h"
-#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -27,33 +27,6 @@ juce::File artifactsFolder()
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
         .getParentDirectory().getParentDirectory().getChildFile ("artifacts");
 }
-
-/** The standalone application object, made the running one without the framework's entry. */
-class RunningApplication
-{
-public:
-    RunningApplication()
-    {
-        ::setenv ("XDG_RUNTIME_DIR", home.path().getChildFile ("run").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_DATA_HOME", home.path().getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-        // Marks this process as the standalone program, as the program's entry does.
-        juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
-        app = std::make_unique<Standalone_main>();
-        app->initialise ({});
-    }
-
-    ~RunningApplication()
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        test::pumpMessages (50);
-        app->shutdown();
-        app = nullptr;
-        juce::JUCEApplicationBase::createInstance = nullptr;
-    }
-
-    test::TempHome home;
-    std::unique_ptr<Standalone_main> app;
-};
 
 juce::MenuBarComponent* findMenuBar (juce::Component& parent)
 {
@@ -73,7 +46,7 @@ TEST (MainWindowScreenshot, TitleBarMenuBarAndToolsMenu)
         GTEST_SKIP() << "needs a display (the test command provides one)";
     test::tolerateXErrors();
 
-    RunningApplication running;
+    test::RunningApplication running;
     auto* window = running.app->getMainWindow();
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->getName(), "Kestrix 4");

@@ -124,5 +124,49 @@ TEST (Standalone_mainWindow, MaximiseFitsTheDisplayAndStaysThere)
     test::pumpMessages (50);
     EXPECT_EQ (window.getBounds(), once);
 }
+
+// Full Screen covers the display: no strip of it is left uncovered, and the editor is as large
+// as its proportions allow. Normal Size then brings back the window's place and size, which
+// is what closing stores.
+TEST (Standalone_mainWindow, FullScreenCoversTheDisplayAndNormalSizeReturnsToTheOldPlace)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "needs a display (the test command provides one)";
+    test::tolerateXErrors();
+    test::TempHome home;
+    juce::PropertySet settings;
+    settings.setValue ("windowX", 40);
+    settings.setValue ("windowY", 30);
+    {
+        Standalone_mainWindow window ("Kestrix 4", juce::Colours::black, &settings);
+        window.setVisible (true);
+        test::pumpMessages (50);
+        const auto before = window.getBounds();
+        ASSERT_EQ (before.getPosition(), juce::Point<int> (40, 30));
+        auto* dialog = window.getDialog();
+        ASSERT_NE (dialog, nullptr);
+        auto* editor = dialog->getParentComponent();
+        ASSERT_NE (editor, nullptr);
+        const auto editorBefore = editor->getBounds();
+
+        window.maximiseButtonPressed();
+        test::pumpMessages (50);
+        const auto area = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds())->userArea;
+        EXPECT_EQ (window.getBounds(), area);
+        const auto content = window.getContentComponent()->getScreenBounds();
+        const auto shown = editor->getScreenBounds();
+        EXPECT_TRUE (content.contains (shown));
+        EXPECT_TRUE (shown.getWidth() == content.getWidth() || shown.getHeight() == content.getHeight())
+            << shown.toString() << " in " << content.toString();
+        EXPECT_NEAR ((double) shown.getWidth() / shown.getHeight(), Standalone_mainWindow::editorAspectRatio, 0.01);
+
+        dialog->setEditorScale (1.0); // Normal Size
+        test::pumpMessages (50);
+        EXPECT_EQ (window.getBounds(), before);
+        EXPECT_EQ (editor->getBounds(), editorBefore);
+    }
+    EXPECT_EQ (settings.getIntValue ("windowX"), 40);
+    EXPECT_EQ (settings.getIntValue ("windowY"), 30);
+}
 } // namespace
 } // namespace kx

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built standalone program on the test command's virtual display with a fresh home
 # and checks what a user sees: the window maps as "Kestrix 4"; a second launch (with or
-# without a session) hands over and ends with 0 while the first window stays; the close button
+# without a session, with a relative path from another folder, with a missing file) hands over
+# and ends with 0 while the first window stays and opens the session or warns; the close button
 # stores the window's place and the processor state; the next start opens at the same place.
 # Usage: standalone_smoke.sh <path of the standalone program>
 set -uo pipefail
@@ -28,7 +29,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 windows_of() {
     local pid="$1" name="$2" found
     for _ in $(seq 1 20); do
-        found="$(xdotool search --onlyvisible --pid "$pid" --name "$name" 2> "$home/xdotool.err")"
+        found="$(xdotool search --all --onlyvisible --pid "$pid" --name "$name" 2> "$home/xdotool.err")"
         grep -q "X Error" "$home/xdotool.err" || { [[ -n "$found" ]] && echo "$found"; return 0; }
         sleep 0.1
     done
@@ -57,6 +58,35 @@ wait_for_window() {
         sleep 0.1
     done
     return 1
+}
+
+# Waits for an alert of the first instance (a window titled "Kestrix 4" beside the main one),
+# which takes the keyboard, and closes it with Return.
+dismiss_alert() {
+    local what="$1" alert=""
+    for _ in $(seq 1 100); do
+        alert="$(windows_of "$first" '^Kestrix 4$' | grep -vx "$window" | head -n 1)"
+        [[ -n "$alert" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$alert" ]] || fail "no $what"
+    # Without a window manager the keyboard goes where X puts it, and other tests' windows take the
+    # focus as they open: send Return to the alert's own window, and again if a busy program missed it.
+    for attempt in $(seq 1 150); do
+        windows_of "$first" '^Kestrix 4$' | grep -qx "$alert" || return 0
+        (( attempt % 20 == 1 )) && xdotool key --window "$alert" Return 2> /dev/null
+        sleep 0.1
+    done
+    fail "the $what stays open"
+}
+
+# Waits until the first instance's main window carries the title.
+wait_for_title() {
+    for _ in $(seq 1 100); do
+        windows_of "$first" "$1" | grep -qx "$window" && return 0
+        sleep 0.1
+    done
+    fail "the window is not titled $1"
 }
 
 # Runs a second launch; it must end by itself with status 0.
@@ -99,25 +129,23 @@ echo "window $window mapped"
 first_gone && fail "the first instance ended before the second launch"
 second_launch
 first_gone && fail "the first instance ended"
-# The first instance warns that another one tried to start; the warning takes the keyboard.
-warning=""
-for _ in $(seq 1 100); do
-    warning="$(windows_of "$first" '^Kestrix 4$' | grep -vx "$window" | head -n 1)"
-    [[ -n "$warning" ]] && break
-    sleep 0.1
-done
-[[ -n "$warning" ]] || fail "no second-instance warning"
-# Without a window manager the keyboard goes where X puts it, and other tests' windows take the
-# focus as they open: send Return to the warning's own window, and again if a busy program missed it.
-for attempt in $(seq 1 150); do
-    windows_of "$first" '^Kestrix 4$' | grep -qx "$warning" || break
-    (( attempt % 20 == 1 )) && xdotool key --window "$warning" Return 2> /dev/null
-    sleep 0.1
-done
-windows_of "$first" '^Kestrix 4$' | grep -qx "$warning" && fail "the warning stays open"
+# The first instance warns that another one tried to start.
+dismiss_alert "second-instance warning"
 # A valid session, so the first instance opens it without a warning of its own.
 echo '<?xml version="1.0"?><kestrix-session version="4" name="Smoke"/>' > "$home/my session.kxs"
 second_launch "$home/my session.kxs"
+first_gone && fail "the first instance ended"
+wait_for_title '^my session$'
+# A launch in the folder of its session names it relatively: the running instance, whose folder
+# is another, opens that file; a file that does not exist gets a warning that names it.
+mkdir "$home/sessions"
+echo '<?xml version="1.0"?><kestrix-session version="4" name="Hand"/>' > "$home/sessions/hand.kxs"
+cd "$home/sessions"
+second_launch hand.kxs
+wait_for_title '^hand$'
+second_launch missing.kxs
+dismiss_alert "warning about the missing file"
+cd - > /dev/null
 first_gone && fail "the first instance ended"
 echo "second launches handed over"
 
