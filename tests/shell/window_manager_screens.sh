@@ -30,7 +30,7 @@ cleanup() {
 trap cleanup EXIT
 export HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-settings="$home/Brelvin Audio/Kestrix 4/Kestrix 4.settings"
+settings="$XDG_CONFIG_HOME/Brelvin Audio/Kestrix 4/Kestrix 4.settings"
 mkdir -p "$(dirname "$settings")"
 cat > "$settings" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
