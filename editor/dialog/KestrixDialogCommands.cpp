@@ -233,8 +233,9 @@ void KestrixDialog::refreshProcessingLabels()
         format = session->getOutputFormat();
         mode = session->getGlobalProcessingMode();
     }
+    // A session may hold a format with no row of its own; saving writes it as Standard.
     if (ddProcessFormat != nullptr)
-        ddProcessFormat->setText (rowText (outputFormats, format));
+        ddProcessFormat->setText (rowText (outputFormats, rowText (outputFormats, format).isEmpty() ? 1 : format));
     if (ddProcessMode != nullptr)
         ddProcessMode->setText (rowText (processingModes, mode));
 }

@@ -100,22 +100,28 @@ TEST (EditorSave, MaxgrainFormatAlsoWritesTheFullMixAsAnIrFile)
         EXPECT_NEAR (read[i], mixed[i], 1.0e-6) << i; // the untouched mix, not the shaped record
 }
 
-// The format shown and the format saved are the opened session's, not what was shown before.
+// The format shown and the format saved are the opened session's, not what was shown before;
+// a format the session file may hold without a name of its own is saved, and shown, as Standard.
 TEST (EditorSave, AnOpenedSessionsFormatIsShownAndSaved)
 {
-    SaveFixture f;
-    f.session.setOutputFormat (2);
-    f.dialog.refreshProcessingLabels();
-    const auto opened = f.home.path().getChildFile ("standard.kxs");
-    ASSERT_TRUE (opened.replaceWithText ("<kestrix-session version=\"4\"><GLOBAL_EQ outputFormat=\"1\"/></kestrix-session>"));
-    ASSERT_TRUE (f.dialog.openSession (opened.getFullPathName()));
-    EXPECT_EQ (findWidget<RectTextButton> (f.dialog, "ddProcessFormat")->getMasterLabel().text, "Standard");
+    for (const char* format : { "1", "3" })
+    {
+        SCOPED_TRACE (format);
+        SaveFixture f;
+        f.session.setOutputFormat (2);
+        f.dialog.refreshProcessingLabels();
+        const auto opened = f.home.path().getChildFile ("standard.kxs");
+        ASSERT_TRUE (opened.replaceWithText ("<kestrix-session version=\"4\"><GLOBAL_EQ outputFormat=\"" + juce::String (format)
+                                             + "\"/></kestrix-session>"));
+        ASSERT_TRUE (f.dialog.openSession (opened.getFullPathName()));
+        EXPECT_EQ (findWidget<RectTextButton> (f.dialog, "ddProcessFormat")->getMasterLabel().text, "Standard");
 
-    f.mixAnImpulse();
-    f.setIrName ("My Cab");
-    f.saveTo (f.syx);
-    EXPECT_TRUE (f.syx.existsAsFile());
-    EXPECT_FALSE (f.ir.exists());
+        f.mixAnImpulse();
+        f.setIrName ("My Cab");
+        f.saveTo (f.syx);
+        EXPECT_TRUE (f.syx.existsAsFile());
+        EXPECT_FALSE (f.ir.exists());
+    }
 }
 
 // The name typed for the IR reaches both files as printable ASCII, never as control bytes.
