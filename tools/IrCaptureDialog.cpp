@@ -5,11 +5,11 @@
 #include "editor/controls/TextEditorEx.h"
 #include "engine/MillisecondClock.h"
 #include "engine/PromptService.h"
-#include "engine/SystemOpener.h"
 #include "engine/context/AppContext.h"
 #include "engine/irformats/LittleEndian.h"
 #include "shell/KXWebAddresses.h"
 #include "skin/buttons/BVSDrawableButton.h"
+#include "skin/buttons/OpenerLinkButton.h"
 #include "skin/buttons/RectTextButton.h"
 #include "skin/core/SimpleSkinFactories.h"
 #include "skin/core/SkinAttributes.h"
@@ -77,14 +77,6 @@ namespace
     };
     const char* const micOnlyHelp = "MIC ONLY\n\nThe \"Mic Only\" setup requires a microphone, a preamp, and a full-range \"flat\" power amp. This will typically be a solid-state amp designed for pro-audio applications rather than a guitar-oriented power amp, which adds unwanted tonal coloration.";
     const char* const micAndDiHelp = "MIC + DI\n\nThe \"Mic + DI\" setup requires a microphone, a preamp, a special SPEAKER LEVEL DI Box such as the Brelvin Audio Loadra (IMPORTANT: Do not use a regular line level DI box or serious damage could occur) and a power amp. A neutral or \"flat\" power amp is preferable, but even a regular guitar amp can be used. When using a guitar amp, connect to the Effects Return if it has one. If not, even the front input of a \"clean\" guitar amp can be used to produce very accurate IRs using this method.";
-
-    /** The link to the owner's manual: opened through the system opener, never a shell. */
-    class ManualLink final : public juce::HyperlinkButton
-    {
-    public:
-        ManualLink (const juce::String& text, const juce::String& address) : juce::HyperlinkButton (text, juce::URL (address)) {}
-        void clicked() override { SystemOpener::get().open (getURL().toString (false)); }
-    };
 
     std::unique_ptr<BVSControlField> makeField (const SkinManager* skin, const juce::XmlElement& widget)
     {
@@ -189,7 +181,7 @@ void IrCaptureDialog::buildFromSkin()
         {
             LabelProperties p;
             readLabelProperties (skin, &w, p);
-            urlHelp = std::make_unique<ManualLink> (p.text, web::ownersManualUrl);
+            urlHelp = std::make_unique<OpenerLinkButton> (p.text, juce::URL (web::ownersManualUrl));
             urlHelp->setBounds (p.x, p.y, p.width, p.height);
             urlHelp->setFont (p.font.withHeight (p.fontSize > 0.0f ? p.fontSize : 13.0f), false,
                               juce::Justification (p.justification != 0 ? p.justification : juce::Justification::centredLeft));

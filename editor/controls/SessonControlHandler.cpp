@@ -217,7 +217,7 @@ int SessonControlHandler::showSlopeMenu (RectTextButton* control, int current)
     return result - 1;
 }
 
-// Even a dismissed menu writes the value back, so a stored 4 or 5 ends up as 24 dB.
+// Even a dismissed menu writes the value back.
 void SessonControlHandler::chooseLowSlope (int slot, RectTextButton* face)
 {
     auto* session = getSession();

@@ -4,13 +4,13 @@
 
 #include "editor/controls/SlotControlBuilders.h"
 #include "editor/controls/TextEditorEx.h"
-#include "engine/SystemOpener.h"
 #include "engine/context/AppContext.h"
 #include "shell/KXCommandTarget.h"
 #include "shell/KXWebAddresses.h"
 #include "skin/buttons/BVSDrawableButton.h"
 #include "skin/buttons/BVSPaintedButton.h"
 #include "skin/buttons/DrawableImageEx.h"
+#include "skin/buttons/OpenerLinkButton.h"
 #include "skin/buttons/RectTextButton.h"
 #include "skin/core/SimpleSkinFactories.h"
 #include "skin/core/SkinAttributes.h"
@@ -37,15 +37,6 @@ namespace
 
     const juce::String pluginHardwareTooltip = "This feature is not available in the plugin version of Kestrix 4. "
                                                "Please use the Standalone version for hardware integration.";
-
-    /** The About box's link to the maker's web site: opened through the system opener, never
-        through a shell. */
-    class AboutUrlButton final : public juce::HyperlinkButton
-    {
-    public:
-        AboutUrlButton() : juce::HyperlinkButton ({}, juce::URL (web::siteUrl)) {}
-        void clicked() override { SystemOpener::get().open (getURL().toString (false)); }
-    };
 
     std::unique_ptr<BVSLine> makeLine (const SkinManager* skin, const juce::XmlElement& widget)
     {
@@ -330,7 +321,7 @@ void KestrixDialog::buildAboutBox (const juce::XmlElement& section)
         {
             LabelProperties properties;
             readLabelProperties (skin, &w, properties);
-            btnUrl = std::make_unique<AboutUrlButton>();
+            btnUrl = std::make_unique<OpenerLinkButton> (juce::String(), juce::URL (web::siteUrl));
             btnUrl->setBounds (properties.x, properties.y, properties.width, properties.height);
             btnUrl->setFont (properties.font.withHeight (properties.fontSize > 0.0f ? properties.fontSize : 13.0f), false,
                              juce::Justification (properties.justification != 0 ? properties.justification

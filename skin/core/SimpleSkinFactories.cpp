@@ -2,6 +2,7 @@
 
 #include "skin/buttons/BVSDrawableButton.h"
 #include "skin/buttons/BVSLedComponent.h"
+#include "skin/buttons/OpenerLinkButton.h"
 #include "skin/core/SkinAttributes.h"
 #include "skin/core/SkinManager.h"
 
@@ -49,8 +50,7 @@ juce::HyperlinkButton* createHyperlinkFromSkin (const SkinManager* skin, const j
     const juce::Colour colour (parseSkinColour (widget->getStringAttribute ("labelFontColor")));
     const auto justification = readJustification (*widget, "labelJustify", juce::Justification::horizontallyCentred);
 
-    auto* link = new juce::HyperlinkButton (widget->getStringAttribute ("labelText"),
-                                            juce::URL (widget->getStringAttribute ("url")));
+    auto* link = new OpenerLinkButton (widget->getStringAttribute ("labelText"), juce::URL (widget->getStringAttribute ("url")));
     link->setName (name);
     link->setBounds (bounds);
     link->setFont (font, widget->getBoolAttribute ("resizeToFit", false), justification);

@@ -3,29 +3,12 @@
 // What the overlay-panel tests share: a recorded opener, mouse events aimed at one component
 // and a slot loaded from a WAV file the way the strips load one.
 
-#include "engine/SystemOpener.h"
 #include "skin/core/SkinAttributes.h"
 #include "tests/editor/StripTestSupport.h"
+#include "tests/support/RecordingOpener.h"
 
 namespace kx::test
 {
-/** Records what would be opened instead of starting the desktop's opener. */
-class RecordingOpener final : public SystemOpener
-{
-public:
-    RecordingOpener() { SystemOpener::set (this); }
-    ~RecordingOpener() override { SystemOpener::set (nullptr); }
-
-    juce::StringArray launched;
-
-protected:
-    bool launch (const juce::StringArray& arguments) override
-    {
-        launched.add (arguments.joinIntoString ("|"));
-        return true;
-    }
-};
-
 /** A mouse event as the component would receive it, with the pointer at its centre. */
 inline juce::MouseEvent mouseEventAtCentreOf (juce::Component& component)
 {

@@ -4,7 +4,7 @@
 
 #include "editor/panels/KestrixPanel.h"
 #include "engine/MillisecondClock.h"
-#include "engine/SystemOpener.h"
+#include "tests/support/RecordingOpener.h"
 #include "engine/context/AppContext.h"
 #include "engine/mix/IRMixThread.h"
 #include "engine/processor/Kestrix4AudioProcessor.h"
@@ -73,19 +73,6 @@ struct ShownDialog
     ScriptedPrompts prompts;
     AppContext context;
     std::unique_ptr<KestrixDialog> dialog;
-};
-
-/** Records what would be opened instead of starting the desktop's opener. */
-struct RecordingOpener final : SystemOpener
-{
-    RecordingOpener() { SystemOpener::set (this); }
-    ~RecordingOpener() override { SystemOpener::set (nullptr); }
-    bool launch (const juce::StringArray& arguments) override
-    {
-        launched.add (arguments.joinIntoString ("|"));
-        return true;
-    }
-    juce::StringArray launched;
 };
 
 juce::Colour meanColour (const juce::Image& image)

@@ -2,6 +2,8 @@
 #include "skin/buttons/DrawableImageEx.h"
 #include "skin/core/SimpleSkinFactories.h"
 #include "tests/skin/support/SkinTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/RecordingOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +277,12 @@ TEST (HyperlinkFactory, DefaultsToTransparentCentredText)
     EXPECT_EQ (link->getURL().toString (false), "https://example.com");
     EXPECT_EQ (link->findColour (juce::HyperlinkButton::textColourId).getARGB(), 0u);
     EXPECT_EQ (createHyperlinkFromSkin (nullptr, widget.get(), "site"), nullptr);
+
+    // A click hands the address to the system opener as one argument, never to a shell.
+    RecordingOpener opener;
+    link->triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return ! opener.launched.isEmpty(); }));
+    EXPECT_EQ (opener.launched, juce::StringArray ("xdg-open|https://example.com"));
 }
 
 TEST (DrawableImageEx, AVisibleImageInAHiddenParentPaintsNothing)
