@@ -351,6 +351,15 @@ void IrCaptureDialog::readDeviceStrings()
 }
 
 //==============================================================================
+bool IrCaptureDialog::reportWorkerStatus (bool running)
+{
+    worker->getStatus (status);
+    const auto message = running ? status.text : juce::String();
+    juce::Component::BailOutChecker checker (this);
+    listeners.callChecked (checker, [&message] (Listener& l) { l.captureStatusChanged (message); });
+    return ! checker.shouldBailOut();
+}
+
 void IrCaptureDialog::refresh()
 {
     if (isVisible())
@@ -360,11 +369,7 @@ void IrCaptureDialog::refresh()
         if (worker != nullptr)
         {
             running = worker->isThreadRunning();
-            worker->getStatus (status);
-            const auto message = running ? status.text : juce::String();
-            juce::Component::BailOutChecker checker (this);
-            listeners.callChecked (checker, [&message] (Listener& l) { l.captureStatusChanged (message); });
-            if (checker.shouldBailOut())
+            if (! reportWorkerStatus (running))
                 return;
 
             if (workerJob == IrCaptureThread::captureJob || workerJob == IrCaptureThread::testJob)
@@ -385,6 +390,13 @@ void IrCaptureDialog::refresh()
             pollParameters (now);
         }
         updateEnables (running);
+    }
+    else if (worker != nullptr)
+    {
+        // A worker goes on while the panel is hidden and is collected at the next show; the
+        // status line meanwhile follows it, so it does not keep a finished capture's text.
+        if (! reportWorkerStatus (worker->isThreadRunning()))
+            return;
     }
 
     if (messageLayer != nullptr)

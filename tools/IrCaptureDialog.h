@@ -117,6 +117,9 @@ public:
     void paramLabelReceived (const DeviceParamValue& value) override { paramReplyReceived (value, false); }
 
 private:
+    /** Tells the listeners the worker's status text, empty once it stopped running; false when
+        a listener deleted the panel. */
+    bool reportWorkerStatus (bool running);
     /** A device parameter's control (the knob or a drop-down face) with its value names. */
     struct ParamControl
     {

@@ -276,4 +276,38 @@ TEST (IrCaptureDialog, AStoppedNameReadIsRepeatedAtTheNextShow)
     ASSERT_TRUE (f.showAndSettle (17));
     EXPECT_EQ (f.faceText ("GLOBAL_IRCAPTURE_MODE"), "Maxgrain");
 }
+
+// A capture left running while the panel is hidden still drives the editor's status line: the
+// line must not keep the capture's text after it ended. The panel collects it at the next show.
+TEST (IrCaptureDialog, TheStatusLineFollowsACaptureThatEndsWhileThePanelIsHidden)
+{
+    struct StatusLine final : IrCaptureDialog::Listener
+    {
+        bool captureStatusChanged (const juce::String& text) override
+        {
+            shown = text;
+            everShown = everShown || text.isNotEmpty();
+            return text.isNotEmpty();
+        }
+        juce::String shown;
+        bool everShown = false;
+    } line;
+
+    CapturePanelFixture f;
+    f.panel->addListener (&line);
+    ASSERT_TRUE (f.showAndSettle (17));
+    f.nameField().setText ("My Capture");
+    line.everShown = false; // the name read showed its own text
+    f.panel->startSweep (true);
+    ASSERT_TRUE (f.tickUntil ([&] { return line.everShown; }));
+
+    f.panel->hidePanel (false);
+    EXPECT_TRUE (f.tickUntil ([&] { return line.shown.isEmpty(); }));
+    EXPECT_TRUE (f.panel->hasWorker());
+
+    ASSERT_TRUE (f.showAndSettle (17));
+    ASSERT_TRUE (f.tickUntil ([&] { return ! f.panel->hasWorker(); }));
+    EXPECT_TRUE (f.panel->hasCapture());
+    f.panel->removeListener (&line);
+}
 } // namespace kx::test
