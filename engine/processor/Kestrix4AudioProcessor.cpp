@@ -3,6 +3,7 @@
 #include "editor/dialog/KestrixDialog.h"
 #include "engine/ParseXmlSafely.h"
 #include "engine/context/AppContext.h"
+#include "engine/processor/HostedFramework.h"
 #include "engine/processor/Kestrix4AudioProcessorEditor.h"
 #include "engine/session/SessionModel.h"
 #include "engine/settings/GlobalSettings.h"
@@ -61,7 +62,11 @@ Kestrix4AudioProcessor::Kestrix4AudioProcessor()
 
     // A host may create and delete the processor on a thread of its own while the plug-in's
     // message thread runs: the dialog's components and timers are built and torn down with that
-    // thread held (on the message thread itself the lock costs nothing).
+    // thread held (on the message thread itself the lock costs nothing). In a plug-in that thread
+    // and the framework's user interface stay up until the dialog is gone, however the host
+    // releases the plug-in.
+    if (wrapperType == wrapperType_VST3)
+        hostedFramework = std::make_unique<kx::HostedFramework>();
     const juce::MessageManagerLock messageThreadHeld;
     dialog = std::make_unique<kx::KestrixDialog>();
     dialog->setProcessor (this);

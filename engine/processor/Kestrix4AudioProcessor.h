@@ -10,6 +10,7 @@
 
 namespace kx
 {
+class HostedFramework;
 class KestrixDialog;
 }
 
@@ -110,6 +111,7 @@ private:
     juce::SpinLock editorBoundsLock; // the editor writes them, state calls come from any thread
     AudioParameterBoolEx* cabinetEnableParam = nullptr;
     juce::AudioParameterFloat* volumeLevelParam = nullptr;
+    std::unique_ptr<kx::HostedFramework> hostedFramework; // in a VST3 plug-in only
     std::unique_ptr<kx::KestrixDialog> dialog;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kestrix4AudioProcessor)
