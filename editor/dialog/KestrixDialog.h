@@ -14,6 +14,7 @@
 #include "editor/controls/SessonControlHandler.h"
 #include "engine/mix/MixTraces.h"
 #include "skin/core/HoldTimer.h"
+#include "skin/core/QueuedWindowEvents.h"
 #include "shell/KXDialogActions.h"
 #include "tools/IrCaptureDialog.h"
 
@@ -492,6 +493,9 @@ private:
     juce::DialogWindow::LaunchOptions updateOptions;
 
     juce::Image backgroundImage;
+
+    // Menus, choosers and dialogs that close leave their area to be painted again at once.
+    juce::SharedResourcePointer<QueuedWindowEvents> queuedWindowEvents;
 
     // Widgets of the skin section "KestrixDialog", each named as its widget.
     std::unique_ptr<juce::Drawable> imgBackground, imgSwoosh, imgSaveBG;

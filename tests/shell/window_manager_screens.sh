@@ -95,6 +95,51 @@ differing="$(compare -metric AE -fuzz 3% "$home/fresh-area.png" "$home/closed-ar
 echo "menu at $menu: $differing pixels differ from the fresh picture"
 (( ${differing%%.*} < 50 )) || fail "the closed menu's area still differs from the main window's own picture"
 
+# Tools > Conversion Utilities > Wav Conversion, then its destination folder chooser cancelled:
+# what the closed menus and chooser uncovered is painted again at once, the pointer kept still
+# (a timer's question to the window system must not hold back the news of an uncovered area).
+at() { printf '%.0f %.0f' "$(echo "$X + 1 + $1 * $scale" | bc -l)" "$(echo "$Y + 29 + $2 * $scale" | bc -l)"; }
+# The screen with the tool's dialog blacked out, compared with its picture once settled.
+same_outside_dialog() {
+    local dialog="$1" picture="$2" name="$3"
+    pointer_away
+    shot "$name-settled.png"
+    for png in "$picture" "$name-settled.png"; do
+        convert "$artifacts/$png" -fill black -draw "rectangle $dialog" "$home/masked-$png"
+    done
+    differing="$(compare -metric AE -fuzz 3% "$home/masked-$picture" "$home/masked-$name-settled.png" null: 2>&1)"
+    echo "$name: $differing pixels differ from the settled picture"
+    (( ${differing%%.*} < 50 )) || fail "$name: the closed window's area was not painted again"
+}
+read -r tx ty <<< "$(at 402 22)"; click_at "$tx" "$ty"
+sleep 1
+for x in 419 429 439 449; do read -r mx my <<< "$(at $x 73)"; xdotool mousemove --sync "$mx" "$my"; sleep 0.2; done
+sleep 1.2
+for x in 519 549 579 599; do read -r mx my <<< "$(at $x 73)"; xdotool mousemove --sync "$mx" "$my"; sleep 0.15; done
+sleep 0.6
+xdotool mousedown 1; sleep 0.2; xdotool mouseup 1
+sleep 1.5
+tool="$(xdotool search --onlyvisible --name '^File Conversion Utility$' 2> /dev/null | head -n 1)"
+[[ -n "$tool" ]] || fail "Wav Conversion opened no dialog"
+shot wm-tool-opened.png
+eval "$(xdotool getwindowgeometry --shell "$tool")"
+dialog="$X,$Y $((X + WIDTH - 1)),$((Y + HEIGHT - 1))"
+browse_x=$((X + 55)); browse_y=$((Y + 228)); close_x=$((X + WIDTH - 16)); close_y=$((Y + 13))
+same_outside_dialog "$dialog" wm-tool-opened.png wm-tool-menus-closed
+IFS=, read -r X Y W H <<< "$before"
+click_at "$browse_x" "$browse_y"
+sleep 2
+[[ -n "$(xdotool search --onlyvisible --name '^Select the Destination Folder$' 2> /dev/null)" ]] \
+    || fail "the destination's Browse... opened no chooser"
+shot wm-chooser-open.png
+xdotool key Escape
+sleep 1.5
+shot wm-chooser-closed.png
+same_outside_dialog "$dialog" wm-chooser-closed.png wm-chooser
+click_at "$close_x" "$close_y"
+sleep 1
+[[ -z "$(xdotool search --onlyvisible --name '^File Conversion Utility$' 2> /dev/null)" ]] || fail "the tool's dialog did not close"
+
 # Full Screen (the title bar's maximise button): the window covers the whole screen.
 click_at $((X + W - 41)) $((Y + 14))
 sleep 2
