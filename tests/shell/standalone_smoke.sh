@@ -11,17 +11,7 @@ program="$1"
 [[ -n "${DISPLAY:-}" ]] || { echo "no display: skipped"; exit 0; }
 command -v xdotool > /dev/null || { echo "xdotool missing (scripts/deps.sh installs it)"; exit 1; }
 
-home="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
-    rm -rf "$home"
-}
-trap cleanup EXIT
-export HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-fail() { echo "FAILED: $*"; exit 1; }
+source "$(dirname "$0")/throwaway_home.sh"
 
 # Prints the ids of the process's visible windows whose title matches. Other tests open and close
 # windows on the same display, and xdotool gives up when a window vanishes under its search: such

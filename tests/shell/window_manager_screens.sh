@@ -21,15 +21,7 @@ if [[ "${KX_WM_INSIDE:-}" != 1 ]]; then
     KX_WM_INSIDE=1 exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
 fi
 
-home="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
-    rm -rf "$home"
-}
-trap cleanup EXIT
-export HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/throwaway_home.sh"
 settings="$XDG_CONFIG_HOME/Brelvin Audio/Kestrix 4/Kestrix 4.settings"
 mkdir -p "$(dirname "$settings")"
 cat > "$settings" <<'XML'
@@ -41,8 +33,6 @@ cat > "$settings" <<'XML'
   <VALUE name="windowY" val="30"/>
 </PROPERTIES>
 XML
-
-fail() { echo "FAILED: $*"; exit 1; }
 
 openbox > "$home/openbox.log" 2>&1 &
 pids+=("$!")

@@ -1,0 +1,13 @@
+# Sourced by the standalone program's script tests: a home of their own, removed at the end with
+# the processes they list in "pids", and "fail", which says why and ends the test.
+home="$(mktemp -d)"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
+    rm -rf "$home"
+}
+trap cleanup EXIT
+export HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+fail() { echo "FAILED: $*"; exit 1; }
