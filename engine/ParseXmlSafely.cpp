@@ -1,6 +1,7 @@
 #include "engine/ParseXmlSafely.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -451,6 +452,21 @@ int readInteger (const juce::String& text)
 double parseDecimal (const juce::String& text)
 {
     auto bytes = text.toStdString();
+
+    // A plain number is read exactly, as the inverse of std::to_chars, which writes the numbers
+    // of our files: the framework's conversion rounds some 17-digit numbers to a neighbour, and
+    // such a value would change each time its file is saved and opened again.
+    const char* first = bytes.data();
+    const char* const last = first + bytes.size();
+    while (first != last && juce::CharacterFunctions::isWhitespace (*first))
+        ++first;
+    if (last - first > 1 && first[0] == '+' && first[1] != '-' && first[1] != '+')
+        ++first;
+    double exact = 0.0;
+    if (std::from_chars (first, last, exact).ec == std::errc())
+        return exact;
+
+    // Anything else, numbers beyond the range of a double among them, the framework's way.
     for (auto e = bytes.find_first_of ("eE"); e != std::string::npos; e = bytes.find_first_of ("eE", e + 1))
     {
         auto first = e + 1;

@@ -53,10 +53,12 @@ juce::String textXmlCanHold (const juce::String& text);
     reading overflows on long digit runs, which files of outside origin may hold. */
 int readInteger (const juce::String& text);
 
-/** The framework's text-to-double conversion, made safe for outside text: it accumulates an
-    exponent's digits in an int, which overflows on a long run, so a run of more than five
-    significant exponent digits is read as 99999 (still infinite or zero, as such a number is).
-    The result may be infinite or NaN ("inf", "nan"): callers choose what stands in for it. */
+/** Leading white space, an optional sign, then a decimal number up to the first other character,
+    read exactly (the inverse of std::to_chars); no number gives 0. A number beyond the range of
+    a double goes the framework's way, made safe for outside text: it accumulates an exponent's
+    digits in an int, which overflows on a long run, so a run of more than five significant
+    exponent digits is read as 99999 (still infinite or zero, as such a number is). The result
+    may be infinite or NaN ("inf", "nan"): callers choose what stands in for it. */
 double parseDecimal (const juce::String& text);
 
 /** The attribute read with readInteger; `missing` when the element does not have it. */

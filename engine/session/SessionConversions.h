@@ -19,9 +19,6 @@ struct DecimalRange
     {
         if (! std::isfinite (value))
             return fallback;
-        // The framework reads numbers below 1e-308 as 0: the smallest doubles count as 0 here too.
-        if (std::fpclassify (value) == FP_SUBNORMAL)
-            value = 0.0;
         return std::clamp (value, low, high);
     }
 };

@@ -1,5 +1,6 @@
 #include "engine/ParseXmlSafely.h"
 
+#include <charconv>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -200,6 +201,16 @@ TEST (ParseXmlSafely, NumbersOfAnyLengthReadWithoutOverflow)
     EXPECT_EQ (readInteger ("-77777777777777777777"), std::numeric_limits<int>::min());
 
     EXPECT_DOUBLE_EQ (parseDecimal ("2.5e3"), 2500.0);
+    // Exactly what std::to_chars wrote, leading space, sign and trailing text as before.
+    for (const double value : { 0.0022250738585072012, 5e-324, -12.345678901234567, 0.1 + 0.2 })
+    {
+        char text[32];
+        *std::to_chars (text, text + sizeof (text) - 1, value).ptr = 0;
+        EXPECT_EQ (parseDecimal (text), value) << text;
+    }
+    EXPECT_EQ (parseDecimal (" +2.2250738585072014e-3<8"), 2.2250738585072014e-3);
+    EXPECT_EQ (parseDecimal ("-0.5x"), -0.5);
+    EXPECT_EQ (parseDecimal ("x1"), 0.0);
     EXPECT_DOUBLE_EQ (parseDecimal ("1e0000005"), 1.0e5);
     EXPECT_TRUE (std::isinf (parseDecimal ("1e7777777777")));
     EXPECT_DOUBLE_EQ (parseDecimal ("1e-7777777777"), 0.0);

@@ -317,7 +317,8 @@ TEST_F (SessionFileTest, ControlsReadBackWithinTheirRanges)
 TEST_F (SessionFileTest, WhatTheSettersKeepComesBackFromTheFile)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    const double decimals[] = { 5e-324, -5e-324, 1e-7, 0.1 + 0.2, -12.345678901234567, std::nextafter (10.0, 0.0),
+    // 0.0022250738585072012 is among the numbers the framework's own reading rounds to a neighbour.
+    const double decimals[] = { 5e-324, -5e-324, 1e-7, 0.1 + 0.2, 0.0022250738585072012, 0.0022250738585072012 * 1000.0, -12.345678901234567, std::nextafter (10.0, 0.0),
                                 std::nextafter (1000.0, 0.0), 19.999999999999996, 20000.000000000004,
                                 1e308, -1e308, inf, -inf, std::nan (""), 0.0 };
     for (const double value : decimals)
