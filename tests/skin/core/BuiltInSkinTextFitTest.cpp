@@ -510,7 +510,7 @@ TEST (BuiltInSkinTextFit, PicturesOfTheWidestValues)
     saveArtifact (picture (dialog, { 0, 46, 306, 838 }), "skin-fit-left-column.png");
     saveArtifact (picture (dialog, { 0, 366, 306, 112 }, 3), "skin-fit-left-filters-3x.png");
     saveArtifact (picture (dialog, { 309, 46 + 580, 308, 258 }, 2), "skin-fit-strip-filters-2x.png");
-    saveArtifact (picture (*windows.panel<PanelFreqGraph>(), { 170, 320, 720, 500 }), "skin-fit-freq-columns.png");
+    saveArtifact (picture (*windows.panel<PanelFreqGraph>(), { 170, 320, 720, 516 }), "skin-fit-freq-columns.png");
     saveArtifact (picture (*windows.panel<PanelTimeGraph>(), { 40, 596, 700, 180 }), "skin-fit-time-knobs.png");
     // The preferences window shows the editor's background shade behind its controls.
     windows.preferences->setBackgroundImage (dialog.getBackgroundImage());
