@@ -136,9 +136,12 @@ void KestrixDialog::tick()
     }
 
     // 16.
+    // Whether the window is showing is a question the window system answers only by a reply
+    // to wait for: asked once for the four strips, which are the dialog's own children.
+    const bool shown = isShowing();
     for (auto& strip : slots)
-        if (strip != nullptr)
-            strip->refreshControls();
+        if (strip != nullptr && shown && strip->isVisible())
+            strip->refreshNow();
     for (KestrixPanel* panel : std::initializer_list<KestrixPanel*> { timeGraphPanel.get(), freqGraphPanel.get(),
                                                                       irCaptureDialog.get(), auditionPanel.get(),
                                                                       deviceEditorPanel.get() })

@@ -349,12 +349,6 @@ void IRSlotComponent::switchToSingleIr()
 }
 
 //==============================================================================
-void IRSlotComponent::refreshControls()
-{
-    if (isShowing())
-        refreshNow();
-}
-
 void IRSlotComponent::refreshNow()
 {
     // A restore that met a busy session list tries again.

@@ -26,7 +26,7 @@ class Z3RotaryKnob;
     mute, solo and phase.
 
     The session is the only store: every control writes into the SessionModel and the
-    editor's 50 ms tick (refreshControls) copies the session back into the controls that
+    editor's 50 ms tick (refreshNow) copies the session back into the controls that
     changed. The controls are built from the skin section the creator names. Message thread
     only, except managerJobChanged, which the Voxset manager's thread calls. */
 class IRSlotComponent : public juce::Component,
@@ -91,11 +91,9 @@ public:
     /** 0xFFFE "None", 0xFFFF "Single IR Mode" or 0 (a pack). */
     juce::uint16 getSourceChoice() const;
 
-    /** The editor's tick: nothing while the strip is not on screen, else refreshNow. */
-    void refreshControls();
-    /** Copies the session into the controls whose value changed (all of them after a
-        restore), enables them by the slot's state and the manager's, retries a restore that
-        met a busy manager. */
+    /** The editor's tick, while the strip is on screen: copies the session into the controls
+        whose value changed (all of them after a restore), enables them by the slot's state and
+        the manager's, retries a restore that met a busy manager. */
     void refreshNow();
 
     /** Loads one IR file into the slot; a failure is one alert, with the slot unchanged. */
