@@ -49,7 +49,9 @@ protected:
 
     UpdateTestServer server;
     ScriptedPrompts prompts;
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kx-dl-", "", false);
+    // A name no other test process picks at the same moment: the suite's tests run side by side.
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("kx-dl-" + juce::Uuid().toString(), "", false);
     std::atomic<double> progress { 0.0 };
     std::unique_ptr<BVSAutoUpdateDownloadThread> thread;
 };

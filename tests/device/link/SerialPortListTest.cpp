@@ -43,7 +43,7 @@ struct FakeSysfs
     }
 
     juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("kx-sysfs-", "", false);
+                          .getNonexistentChildFile ("kx-sysfs-" + juce::Uuid().toString(), "", false);
 };
 } // namespace
 

@@ -58,7 +58,7 @@ public:
 private:
     juce::File privateKey() const { return folder.getChildFile ("private.pem"); }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kx-signing-", "", false);
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kx-signing-" + juce::Uuid().toString(), "", false);
 };
 
 /** The local HTTPS server of tests/shell/https_test_server.py, with a certificate for
@@ -131,7 +131,7 @@ public:
     TestSigningKey key;
 
 private:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kx-update-server-", "", false);
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kx-update-server-" + juce::Uuid().toString(), "", false);
     juce::ChildProcess server;
 };
 } // namespace kx::test
