@@ -8,16 +8,17 @@ namespace kx
 /** Value conversions of the session's controls. Levels run from -68 dB (silent) to +12 dB;
     delays from -10 to +10 ms, or -3430 to +3430 mm (the distance sound travels in 10 ms). */
 
-/** The range of a numeric session value, and what stands in for a value that is no finite
-    number. The session's setters and its file reader both go through these, so a session
-    holds after saving and opening exactly what it held before. */
+/** The range of a numeric session value, and what stands in for a value that is no number.
+    Infinities are ends of the range: a level of minus infinity is silence, not the default.
+    The session's setters and its file reader both go through these, so a session holds after
+    saving and opening exactly what it held before. */
 struct DecimalRange
 {
     double low, high, fallback;
 
     double limit (double value) const
     {
-        if (! std::isfinite (value))
+        if (std::isnan (value))
             return fallback;
         return std::clamp (value, low, high);
     }

@@ -30,7 +30,8 @@ int readChoiceInRange (const juce::XmlElement& e, const char* attribute, ChoiceR
     session edited elsewhere could otherwise hand the mix an infinite gain or an unusable filter. */
 double readDecimalInRange (const juce::XmlElement& e, const char* attribute, DecimalRange range)
 {
-    return range.limit (readDecimalAttribute (e, attribute, range.fallback));
+    // Not readDecimalAttribute, which takes an infinity for a missing value.
+    return e.hasAttribute (attribute) ? range.limit (parseDecimal (e.getStringAttribute (attribute))) : range.fallback;
 }
 
 // The slot attributes both versions share.

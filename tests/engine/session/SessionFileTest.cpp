@@ -1,3 +1,4 @@
+#include "engine/ParseXmlSafely.h"
 #include "engine/loader/IRFileLoader.h"
 #include "engine/session/SessionModel.h"
 #include "tests/engine/loader/TestWav.h"
@@ -263,7 +264,9 @@ TEST_F (SessionFileTest, SlotElementsAreMatchedByTheirSlotAttribute)
 }
 
 // A session edited elsewhere may hold any number: each control is limited to its range and a
-// value that is not a number takes the default, so the mix never meets an infinite gain.
+// value that is not a number takes the default, so the mix never meets an infinite gain. An
+// infinity is an end of the range: a level of minus infinity is silence, not the default 0 dB.
+// The setters keep the same values.
 TEST_F (SessionFileTest, ControlsReadBackWithinTheirRanges)
 {
     struct Case
@@ -274,10 +277,13 @@ TEST_F (SessionFileTest, ControlsReadBackWithinTheirRanges)
     const Case cases[] = {
         { "1e308", 12.0, 10.0, 10.0, 20000.0, 20000.0, 1.0 },
         { "-1e308", -68.0, -10.0, 0.0, 20.0, 20.0, 0.0 },
-        // Beyond a double's range the number reads as infinite, which takes the default.
-        { "1e99999999", 0.0, 0.0, 0.0, 20.0, 20000.0, 0.0 },
+        // Beyond a double's range the number reads as infinite: the end of the range.
+        { "1e99999999", 12.0, 10.0, 10.0, 20000.0, 20000.0, 1.0 },
+        { "-1e99999999", -68.0, -10.0, 0.0, 20.0, 20.0, 0.0 },
         { "NaN", 0.0, 0.0, 0.0, 20.0, 20000.0, 0.0 },
-        { "-inf", 0.0, 0.0, 0.0, 20.0, 20000.0, 0.0 },
+        { "-inf", -68.0, -10.0, 0.0, 20.0, 20.0, 0.0 },
+        { "-Infinity", -68.0, -10.0, 0.0, 20.0, 20.0, 0.0 },
+        { "inf", 12.0, 10.0, 10.0, 20000.0, 20000.0, 1.0 },
         { "12", 12.0, 10.0, 10.0, 20.0, 20.0, 1.0 },
         { "-68", -68.0, -10.0, 0.0, 20.0, 20.0, 0.0 },
         { "0.5", 0.5, 0.5, 0.5, 20.0, 20.0, 0.5 },
@@ -294,21 +300,38 @@ TEST_F (SessionFileTest, ControlsReadBackWithinTheirRanges)
                                             + v + "\" highCut=\"" + v + "\"><FluxaCapture-Voxset x_normalized=\"" + v
                                             + "\" y_normalized=\"" + v + "\" z_normalized=\"" + v
                                             + "\"/></IR></kestrix-session>"));
-        const auto s = settingsOf (session, 1);
-        EXPECT_EQ (s.level, c.level);
-        EXPECT_EQ (s.delay, c.delay);
-        EXPECT_EQ (s.dephase, c.dephase);
-        EXPECT_EQ (s.lowCut, c.lowCut);
-        EXPECT_EQ (s.highCut, c.highCut);
-        EXPECT_EQ (session.getLowCut (-1), c.lowCut);
-        EXPECT_EQ (session.getHighCut (-1), c.highCut);
-        for (auto position : { s.x_normalized, s.y_normalized, s.z_normalized })
-            EXPECT_EQ (position, c.position);
+        const auto expectCase = [&c] (SessionModel& read)
+        {
+            const auto s = settingsOf (read, 1);
+            EXPECT_EQ (s.level, c.level);
+            EXPECT_EQ (s.delay, c.delay);
+            EXPECT_EQ (s.dephase, c.dephase);
+            EXPECT_EQ (s.lowCut, c.lowCut);
+            EXPECT_EQ (s.highCut, c.highCut);
+            EXPECT_EQ (read.getLowCut (-1), c.lowCut);
+            EXPECT_EQ (read.getHighCut (-1), c.highCut);
+            for (auto position : { s.x_normalized, s.y_normalized, s.z_normalized })
+                EXPECT_EQ (position, c.position);
+        };
+        expectCase (session);
 
         ASSERT_TRUE (session.isSlotLoaded (1));
         const auto gain = session.getSlotGain (1);
         EXPECT_TRUE (std::isfinite (gain));
         EXPECT_NEAR (gain, c.level <= -68.0 ? -1.0 : std::pow (10.0, c.level / 20.0), 1e-12);
+
+        SessionModel set;
+        const auto value = parseDecimal (v);
+        set.setSlotLevel (1, value);
+        set.setSlotDelay (1, value);
+        set.setSlotDephase (1, value);
+        set.setSlotPosition (1, value, value, value);
+        for (const int index : { 1, -1 })
+        {
+            set.setLowCut (index, value);
+            set.setHighCut (index, value);
+        }
+        expectCase (set);
     }
 }
 

@@ -255,10 +255,11 @@ TEST (SessionModel, GainFollowsTheLevelDownToSilence)
     session.setSlotLevel (2, -68.0);
     EXPECT_EQ (session.getSlotGain (2), -1.0);
 
-    // Beyond the control's range the level is that of its end; a level that is no finite number
-    // is the default 0 dB, as the session file would bring it back. The gain is never infinite.
+    // Beyond the control's range, infinities included, the level is that of its end: minus
+    // infinity is silence. A level that is no number at all is the default 0 dB, as the
+    // session file would bring it back. The gain is never infinite.
     const double inf = std::numeric_limits<double>::infinity();
-    const std::pair<double, double> levels[] = { { 1e308, 12.0 }, { -1e308, -68.0 }, { inf, 0.0 }, { -inf, 0.0 }, { std::nan (""), 0.0 } };
+    const std::pair<double, double> levels[] = { { 1e308, 12.0 }, { -1e308, -68.0 }, { inf, 12.0 }, { -inf, -68.0 }, { std::nan (""), 0.0 } };
     for (const auto& [dB, kept] : levels)
     {
         session.setSlotLevel (2, dB);
