@@ -130,6 +130,8 @@ void addSliderChild (const SkinManager& skin, LevelSlider& slider, const juce::S
         readout->setNumericMode (true);
         readout->setUnitOnNumbersOnly (true);
         readout->setInputRestrictions (8, "0123456789.-");
+        // A commit without a number (emptied, or "MUTE" kept) keeps the level and its text.
+        readout->setInputRange (false, (float) mapping::levelBottomDb, (float) mapping::levelTopDb);
         readout->addChangeListener (&slider);
         slider.addAndMakeVisible (*readout);
         slider.readout = std::move (readout);

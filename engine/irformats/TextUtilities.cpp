@@ -14,15 +14,16 @@ void makeNumberedName (int start, int count, const juce::String& prefix, const j
 
 bool isNumericText (const juce::String& text, bool allowSign, bool allowDecimalPoint)
 {
-    if (text.isEmpty())
-        return false;
-    bool seenPoint = false;
+    bool seenPoint = false, seenDigit = false;
     bool first = true;
     for (auto c = text.getCharPointer(); ! c.isEmpty(); first = false)
     {
         const auto character = c.getAndAdvance();
         if (character >= '0' && character <= '9')
+        {
+            seenDigit = true;
             continue;
+        }
         if (first && allowSign && (character == '+' || character == '-'))
             continue;
         if (character == '.' && allowDecimalPoint && ! seenPoint)
@@ -32,7 +33,7 @@ bool isNumericText (const juce::String& text, bool allowSign, bool allowDecimalP
         }
         return false;
     }
-    return true;
+    return seenDigit;
 }
 
 juce::String writeMemoryToFile (const juce::File& file, const juce::MemoryBlock& block)

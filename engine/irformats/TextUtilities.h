@@ -11,8 +11,8 @@ namespace kx
 void makeNumberedName (int start, int count, const juce::String& prefix, const juce::String& suffix,
                        juce::StringArray& names);
 
-/** Whether the text is a non-empty run of decimal digits, with an optional leading sign and at
-    most one decimal point where allowed. */
+/** Whether the text is a run of decimal digits, with an optional leading sign and at most one
+    decimal point where allowed; a sign or a point without a digit is no number. */
 bool isNumericText (const juce::String& text, bool allowSign, bool allowDecimalPoint);
 
 /** Writes the whole block to the file, creating its folder and replacing an older file only

@@ -167,6 +167,33 @@ TEST (SlotControlBuilders, TypedLevelMovesTheFaderAndIsStored)
     EXPECT_EQ (slider->headRect.getCentre().y, 10 + 40 / 4);
     EXPECT_EQ (slider->headRect.getCentreX(), 40);
     EXPECT_EQ (slider->getLevelLookAndFeel().barTo, 1.0f);
+
+    // Typed and committed with Return: a text without a number leaves the level where it was
+    // and the readout showing it; a "MUTE" committed unchanged does not turn into 0 dB.
+    const auto commit = [&] (const char* text) // null: Return on the text the editor opened with
+    {
+        readout->showEditor();
+        auto* editor = readout->getEditorLabel().getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        if (text != nullptr)
+            editor->setText (text);
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpUntil ([&] { return ! readout->isEditorOpen(); });
+    };
+    for (const auto* before : { "-6", "-68" })
+        for (const auto* typed : { "", "-", ".", "-.", (const char*) nullptr })
+        {
+            SCOPED_TRACE (juce::String (before) + " then " + (typed != nullptr ? typed : "unchanged"));
+            type (before);
+            const auto level = context.sessionModel->getSlotLevel (1);
+            const auto shown = readout->getText();
+            commit (typed);
+            EXPECT_EQ (context.sessionModel->getSlotLevel (1), level);
+            EXPECT_EQ (readout->getText(), shown);
+        }
+    commit ("-12.5");
+    EXPECT_NEAR (context.sessionModel->getSlotLevel (1), -12.5, 1.0e-4);
+    EXPECT_EQ (readout->getText(), "-12.50 dB");
 }
 } // namespace
 } // namespace kx::test

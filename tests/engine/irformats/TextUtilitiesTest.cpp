@@ -84,6 +84,8 @@ TEST (TextUtilities, NumericText)
         { "-1.5", true, true, true },   { "+12", true, false, true },   { "1.2.3", true, true, false },
         { "+1", false, true, false },   { "1.5", true, false, false },  { "", true, true, false },
         { "1-", true, true, false },    { "12a", true, true, false },   { "007", false, false, true },
+        { "-", true, true, false },     { ".", true, true, false },     { "-.", true, true, false },
+        { ".5", true, true, true },     { "5.", true, true, true },
     };
     for (const auto& c : cases)
         EXPECT_EQ (isNumericText (c.text, c.sign, c.point), c.expected) << c.text;
