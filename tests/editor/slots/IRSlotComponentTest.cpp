@@ -271,6 +271,44 @@ TEST (IRSlotComponent, ControlsEditTheSlotAndTheTickShowsIt)
         EXPECT_FALSE (control->isEnabled());
 }
 
+// A knob's value arc grows from the end of its track where the quantity does nothing: no
+// smoothing at 0, no cut at 20 Hz (Low Cut) and at 20 kHz (High Cut).
+TEST (IRSlotComponent, EachKnobsValueArcGrowsAwayFromItsQuantitysNeutralEnd)
+{
+    StripFixture f;
+    auto strip = f.makeStrip();
+    const auto& c = strip->getControls();
+    const auto arcShare = [] (const Z3RotaryKnob& knob)
+    {
+        return std::abs (knob.getArcEndAngle() - knob.getArcStartAngle()) / (knob.getArcMaxAngle() - knob.getArcMinAngle());
+    };
+    struct Case
+    {
+        const char* name;
+        Z3RotaryKnob* knob;
+        std::function<void (double)> set;
+        double neutral, half, most;
+    } cases[] = {
+        { "Smooth", c.knobSmooth.get(), [&] (double v) { f.session.setSlotDephase (0, v); }, 0.0, 5.0, 10.0 },
+        { "Low Cut", c.knobHPF.get(), [&] (double v) { f.session.setLowCut (0, v); }, 20.0, 63.2, 200.0 },
+        { "High Cut", c.knobLPF.get(), [&] (double v) { f.session.setHighCut (0, v); }, 20000.0, 6325.0, 2000.0 },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.name);
+        std::vector<float> shares;
+        for (const double value : { k.neutral, k.half, k.most })
+        {
+            k.set (value);
+            strip->refreshNow();
+            shares.push_back (arcShare (*k.knob));
+        }
+        EXPECT_LT (shares[0], 0.05f);
+        EXPECT_NEAR (shares[1], 0.5f, 0.05f);
+        EXPECT_GT (shares[2], 0.95f);
+    }
+}
+
 TEST (IRSlotComponent, MoreSwapsFiltersAndSmoothingAndHelpAndWheel)
 {
     StripFixture f;

@@ -1,6 +1,6 @@
 // The four slot strips in the editor, on a desktop window under the virtual display: a WAV
 // dropped on strip 0 is mixed by the editor's mix thread, and a Voxset microphone is chosen in
-// strip 1. Saves artifacts/slot-strips.png in the build folder, as the window paints itself on
+// strip 1, which shows its More page. Saves artifacts/slot-strips.png in the build folder, as the window paints itself on
 // screen.
 #include "editor/dialog/KestrixDialog.h"
 #include "engine/mix/IRMixThread.h"
@@ -94,6 +94,9 @@ TEST (SlotStripsScreenshot, ADroppedWavIsMixedBesideAVoxsetStrip)
         auto& voxStrip = *dialog.getSlotStrip (1);
         chooseFirstMicOfPack (f, voxStrip, 1, 2);
         f.session.setSlotLevel (1, -4.5);
+        // Its More page: the Smooth knob in place of the filters, a little smoothing on it.
+        f.session.setSlotDephase (1, 3.5);
+        voxStrip.buttonClicked (voxStrip.getControls().btnMore.get());
 
         // The editor's ticks show both strips; its own start-up scan and the loads that follow
         // restore the Voxset strip again, which takes a few ticks on a loaded machine.
