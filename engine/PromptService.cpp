@@ -30,6 +30,18 @@ void PromptService::set (PromptService* service)
     installedService = service;
 }
 
+bool PromptService::confirmReplacing (const juce::Array<juce::File>& files)
+{
+    for (const auto& file : files)
+        if (file.exists()
+            && get().askQuestion (Icon::question, "Kestrix 4",
+                                  "The file " + file.getFileName() + " already exists.\nDo you want to replace it?",
+                                  { "Yes", "No" })
+                   != 0)
+            return false;
+    return true;
+}
+
 void JucePromptService::showAlert (Icon icon, const juce::String& title, const juce::String& message)
 {
     juce::AlertWindow::showMessageBoxAsync (toJuceIcon (icon), title, message);
@@ -54,7 +66,7 @@ juce::Array<juce::File> JucePromptService::chooseFiles (const FileRequest& reque
     {
         case Kind::openFile:     chosen = chooser.browseForFileToOpen(); break;
         case Kind::openFiles:    chosen = chooser.browseForMultipleFilesToOpen(); break;
-        case Kind::saveFile:     chosen = chooser.browseForFileToSave (true); break;
+        case Kind::saveFile:     chosen = chooser.browseForFileToSave (request.askBeforeReplacing); break;
         case Kind::chooseFolder: chosen = chooser.browseForDirectory(); break;
     }
     return chosen ? chooser.getResults() : juce::Array<juce::File>();

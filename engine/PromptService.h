@@ -21,6 +21,9 @@ public:
         juce::String title;
         juce::File initial;
         juce::String filters; // e.g. "*.kxs;*.xml"
+        /** A save chooser asks before an existing file is chosen. Callers that write more files
+            than the one chosen turn this off and ask about them all in one style themselves. */
+        bool askBeforeReplacing = true;
     };
 
     virtual ~PromptService() = default;
@@ -38,6 +41,10 @@ public:
 
     /** Shows a pop-up menu and waits: the chosen item id, 0 when dismissed. */
     virtual int showMenu (juce::PopupMenu& menu, const juce::PopupMenu::Options& options) = 0;
+
+    /** Asks before each of the files that exists is replaced, all in the same words; true when
+        none exists or the user agreed to each. Nothing more is asked after the first No. */
+    static bool confirmReplacing (const juce::Array<juce::File>& files);
 
     /** The service in use; the JUCE windows unless a test installed another. */
     static PromptService& get();

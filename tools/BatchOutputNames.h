@@ -2,13 +2,17 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
 #include <set>
 
 namespace kx
 {
 /** The paths that one run of a tool writes, so that no output of the run replaces another
-    output of the same run or one of the run's sources. Two paths are the same when the file
-    system would take them for the same file (ignoring case where it does).
+    output of the same run or one of the run's sources.
+
+    Outputs often go to memory sticks whose file systems take "Cab.syx" and "cab.syx" for one
+    file, and which file system a path ends on is not known before writing: outputs whose
+    paths differ only in letter case count as the same name.
 
     Sources are only remembered: writing over one is refused by the caller. Outputs are
     claimed: a name already taken by an earlier output of the run gets a distinct one. */
@@ -16,22 +20,24 @@ class BatchOutputNames
 {
 public:
     void addSource (const juce::File& file);
+
+    /** True for a source's own path, and for a path that differs from a source's only in case
+        where the file system takes both for the same file. */
     bool isSource (const juce::File& file) const;
 
     /** Takes the paths for the outputs of one source and returns where they go. They stay
-        unchanged unless one of them is an earlier output of the run; then each gets the same
-        tag before its extension, " (2)", " (3)" ..., the first that makes them all clash with
-        no output and no source ("cab.syx" becomes "cab (2).syx"). */
+        unchanged unless one of them is an earlier output of the run (in any letter case); then
+        each gets the same tag before its extension, " (2)", " (3)" ..., the first that makes
+        them all clash with no output and no source ("cab.syx" becomes "cab (2).syx"). */
     juce::Array<juce::File> claim (const juce::Array<juce::File>& wanted);
     juce::File claim (const juce::File& wanted) { return claim (juce::Array<juce::File> { wanted }).getFirst(); }
 
-    /** The file with the tag " (n)" between its name and its extension. */
-    static juce::File tagged (const juce::File& file, int n);
-
 private:
     static juce::String keyOf (const juce::File& file);
-    bool anyIn (const std::set<juce::String>& set, const juce::Array<juce::File>& files) const;
+    /** Whether any of the files is an output of the run so far (or a source, when asked). */
+    bool anyTaken (const juce::Array<juce::File>& files, bool orSource) const;
 
-    std::set<juce::String> sources, outputs;
+    std::multimap<juce::String, juce::File> sources; // by key
+    std::set<juce::String> outputs;                  // keys
 };
 } // namespace kx

@@ -20,6 +20,7 @@ class BVSDrawableButton;
 class BVSEffectParam;
 class BVSLabelComponent;
 class Gen3DeviceComm;
+struct ExportFiles;
 class RectTextButton;
 class TextEditorEx;
 class Z3GraphCtrl;
@@ -99,8 +100,6 @@ public:
     static int unitIdOfLabel (const juce::String& label);
     /** The slot number of the device's name message for a slot of a user bank kind. */
     static juce::uint32 deviceSlotNumber (bool extendedCapture, int bankKind, int slotIndex);
-    /** The ".ir" file written beside an exported ".syx" file; never the ".syx" file itself. */
-    static juce::File irFileBeside (const juce::File& syxFile);
     /** The ".ir" image of captured samples: all of them (not capped at 8192), flag word 0. */
     static bool buildCaptureIrFile (const juce::String& name, const juce::MemoryBlock& samples, juce::MemoryBlock& out);
 
@@ -147,7 +146,7 @@ private:
     ParamControl* findControl (int block, int parameter);
     ParamControl* findControl (const juce::Button* button);
     ParamControl* findControl (const juce::ChangeBroadcaster* source);
-    bool writeFiles (const juce::File& syxFile, const juce::String& name);
+    bool writeFiles (const ExportFiles& files, const juce::String& name);
     void handlePickerResult();
     void focusControl (ParamControl& control);
 

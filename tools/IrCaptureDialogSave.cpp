@@ -9,13 +9,12 @@
 #include "editor/controls/TextEditorEx.h"
 #include "engine/PromptService.h"
 #include "engine/context/AppContext.h"
+#include "engine/irformats/ExportFiles.h"
 #include "engine/irformats/IrFile.h"
 #include "engine/irformats/TextUtilities.h"
-#include "engine/loader/IrPathNames.h"
 #include "engine/settings/GlobalSettings.h"
 #include "shell/KXCommandTarget.h"
 #include "skin/buttons/RectTextButton.h"
-#include "tools/BatchOutputNames.h"
 
 namespace kx
 {
@@ -125,14 +124,6 @@ void IrCaptureDialog::stopWorker()
         worker->signalThreadShouldExit();
 }
 
-juce::File IrCaptureDialog::irFileBeside (const juce::File& syxFile)
-{
-    // A dump exported as "cab.ir" keeps its name; its samples then go to "cab (2).ir".
-    BatchOutputNames names;
-    names.claim (syxFile);
-    return names.claim (syxFile.getParentDirectory().getChildFile (baseNameOfPath (syxFile.getFullPathName()) + ".ir"));
-}
-
 bool IrCaptureDialog::buildCaptureIrFile (const juce::String& name, const juce::MemoryBlock& samples, juce::MemoryBlock& out)
 {
     return writeIrFile (0, name, samples, out, (int) (samples.getSize() / sizeof (double)));
@@ -149,20 +140,23 @@ void IrCaptureDialog::saveToFiles()
     request.kind = PromptService::FileRequest::Kind::saveFile;
     request.title = "Save";
     request.filters = "*.syx";
+    request.askBeforeReplacing = false; // asked below, together with the .ir beside it
     const auto start = folder + juce::File::createLegalFileName (name + ".syx");
     request.initial = juce::File::isAbsolutePath (start) ? juce::File (start) : juce::File();
     const auto chosen = PromptService::get().chooseFiles (request);
     if (chosen.isEmpty())
         return;
 
-    const auto file = chosen.getFirst();
-    context.settings->MRU_DIR_EXPORT = juce::File::addTrailingSeparator (file.getParentDirectory().getFullPathName());
-    writeFiles (file, name);
+    const auto files = ExportFiles::forChosenName (chosen.getFirst());
+    context.settings->MRU_DIR_EXPORT = juce::File::addTrailingSeparator (files.dump.getParentDirectory().getFullPathName());
+    // Both answers come before anything is written: a No leaves no pair of files from two captures.
+    if (PromptService::confirmReplacing ({ files.dump, files.ir }))
+        writeFiles (files, name);
 }
 
-bool IrCaptureDialog::writeFiles (const juce::File& syxFile, const juce::String& name)
+bool IrCaptureDialog::writeFiles (const ExportFiles& files, const juce::String& name)
 {
-    auto error = writeMemoryToFile (syxFile, cabData);
+    auto error = writeMemoryToFile (files.dump, cabData);
     if (error.isNotEmpty())
     {
         PromptService::get().showAlert (PromptService::Icon::warning, "IR Capture", "Unable to write exported sysex file: " + error);
@@ -170,7 +164,7 @@ bool IrCaptureDialog::writeFiles (const juce::File& syxFile, const juce::String&
     }
     juce::MemoryBlock image;
     buildCaptureIrFile (name, irData, image);
-    error = writeMemoryToFile (irFileBeside (syxFile), image);
+    error = writeMemoryToFile (files.ir, image);
     if (error.isNotEmpty())
     {
         PromptService::get().showAlert (PromptService::Icon::warning, "IR Capture", "Unable to write encrypted ir file: " + error);

@@ -379,8 +379,6 @@ private:
     void sendToDevice (const juce::MidiMessage& message);
     void assignPickerIcon (DeviceCabList::Item& item, int irClass);
     bool refuseEmptyIrName();
-    /** Asks before a save replaces a file the user did not choose in a chooser; true for Yes. */
-    bool confirmReplacingFile (const juce::File& file);
     void recordLocalSave (int bankKind, int slot, const juce::String& name, bool maxgrain, bool auditionOnly);
     int getOutputFormat() const;
 

@@ -9,6 +9,7 @@
 #include "editor/controls/TextEditorEx.h"
 #include "engine/PromptService.h"
 #include "engine/context/AppContext.h"
+#include "engine/irformats/ExportFiles.h"
 #include "engine/irformats/IrFile.h"
 #include "engine/irformats/SysExIrDump.h"
 #include "engine/irformats/TextUtilities.h"
@@ -51,14 +52,6 @@ bool KestrixDialog::refuseEmptyIrName()
     if (editIRName != nullptr && editIRName->isShowing())
         editIRName->grabKeyboardFocus();
     return true;
-}
-
-bool KestrixDialog::confirmReplacingFile (const juce::File& file)
-{
-    return PromptService::get().askQuestion (PromptService::Icon::question, "Kestrix 4",
-                                             "The file " + file.getFileName() + " already exists.\nDo you want to replace it?",
-                                             { "Yes", "No" })
-           == 0;
 }
 
 void KestrixDialog::sendMixedIrToDevice (const juce::String& name, juce::uint16 bankKind, juce::uint16 slot)
@@ -207,14 +200,20 @@ void KestrixDialog::saveCabFiles()
     request.kind = PromptService::FileRequest::Kind::saveFile;
     request.title = "Save Cab Files";
     request.filters = "*.syx";
+    request.askBeforeReplacing = false; // asked below, together with the .ir beside it
     const auto fileName = juce::File::createLegalFileName (name) + ".syx";
     request.initial = folder != juce::File() ? folder.getChildFile (fileName) : juce::File();
     const auto chosen = PromptService::get().chooseFiles (request);
     if (chosen.isEmpty())
         return;
-    const auto syxFile = chosen.getFirst();
+    const auto files = ExportFiles::forChosenName (chosen.getFirst());
     if (settings != nullptr)
-        settings->MRU_DIR_EXPORT = syxFile.getParentDirectory().getFullPathName();
+        settings->MRU_DIR_EXPORT = files.dump.getParentDirectory().getFullPathName();
+
+    // Both answers come before anything is written: a No leaves no pair of files from two mixes.
+    if (! PromptService::confirmReplacing (maxgrain ? juce::Array<juce::File> { files.dump, files.ir }
+                                                    : juce::Array<juce::File> { files.dump }))
+        return;
 
     if (mixThread == nullptr)
         return;
@@ -225,19 +224,15 @@ void KestrixDialog::saveCabFiles()
     DeviceVersionInfo fileModel;
     fileModel.model = fileDumpModel;
     if (buildSysExIrDump7A (record, 0, 0, fileModel, nullptr, dump))
-        warn (writeMemoryToFile (syxFile, dump));
+        warn (writeMemoryToFile (files.dump, dump));
     else
-        warn ("Unable to build the IR dump for:\n" + syxFile.getFullPathName());
+        warn ("Unable to build the IR dump for:\n" + files.dump.getFullPathName());
 
     if (! maxgrain)
         return;
 
-    // The .ir goes beside the .syx; the chooser only asked about the .syx.
-    const auto irFile = syxFile.withFileExtension ("ir");
-    if (irFile.exists() && ! confirmReplacingFile (irFile))
-        return;
     juce::MemoryBlock image;
     if (writeIrFile (minimumPhase ? 1 : 0, name, mix, image))
-        warn (writeMemoryToFile (irFile, image));
+        warn (writeMemoryToFile (files.ir, image));
 }
 } // namespace kx

@@ -142,7 +142,7 @@ bool KestrixDialog::writeSession (bool saveAs)
             return false;
         // The chooser asked about the name as typed, not about the one with the extension added.
         target = withSessionExtension (chosen);
-        if (target != chosen && target.exists() && ! confirmReplacingFile (target))
+        if (target != chosen && ! PromptService::confirmReplacing ({ target }))
             return false;
     }
 

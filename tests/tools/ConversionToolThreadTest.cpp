@@ -218,6 +218,8 @@ TEST (ConversionToolThreads, OutputsOfOneRunNeverReplaceEachOther)
         std::vector<juce::String> sources, outputs;
     } cases[] = {
         { ConversionJob::wavToSyx, ConversionJob::standardFormat, { "a/cab.wav", "b/cab.wav" }, { "SYX/cab (2).syx", "SYX/cab.syx" } },
+        // One file where outputs often go: FAT and exFAT sticks ignore letter case.
+        { ConversionJob::wavToSyx, ConversionJob::standardFormat, { "a/Cab.wav", "b/cab.wav" }, { "SYX/Cab.syx", "SYX/cab (2).syx" } },
         { ConversionJob::wavToSyx, ConversionJob::maxgrainFormat, { "a/cab.wav", "b/cab.wav" },
           { "IR/cab (2).ir", "IR/cab.ir", "SYX/cab (2).syx", "SYX/cab.syx" } },
         { ConversionJob::irToSyx, ConversionJob::standardFormat, { "x/a.ir", "y/a.ir" }, { "SYX/a (2).syx", "SYX/a.syx" } },

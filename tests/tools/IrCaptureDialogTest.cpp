@@ -114,16 +114,6 @@ TEST (IrCaptureDialog, UnitsAndSlotNumbersFollowTheirTables)
         EXPECT_EQ (IrCaptureDialog::deviceSlotNumber (true, s.kind, 4), s.extended) << s.kind;
         EXPECT_EQ (IrCaptureDialog::deviceSlotNumber (false, s.kind, 4), s.legacy) << s.kind;
     }
-
-    // The ".ir" file never lands on the dump itself.
-    struct Beside
-    {
-        const char* syx;
-        const char* ir;
-    };
-    for (const auto& b : { Beside { "/x/cab.1.syx", "/x/cab.1.ir" }, Beside { "/x/cab", "/x/cab.ir" },
-                           Beside { "/x/cab.ir", "/x/cab (2).ir" }, Beside { "/x/cab (2).ir", "/x/cab (2) (2).ir" } })
-        EXPECT_EQ (IrCaptureDialog::irFileBeside (juce::File (b.syx)).getFullPathName(), b.ir) << b.syx;
 }
 
 TEST (IrCaptureDialog, ABlankNameStartsNothingAndShowsTheNameHelp)
@@ -208,6 +198,26 @@ TEST (IrCaptureDialog, ASweepDrawsItsGraphsAndExportsTheDumpBesideItsSamples)
     EXPECT_EQ (kept, dump);
     EXPECT_TRUE (readTestIr (named.getSiblingFile ("cab (2).ir")).ok);
     EXPECT_TRUE (f.prompts.alerts.empty());
+    EXPECT_TRUE (f.prompts.questions.empty());
+    EXPECT_FALSE (f.prompts.fileRequests.back().askBeforeReplacing); // asked below, in one style
+
+    // An unrelated ".ir" already beside the dump is replaced only when the user agrees; a No
+    // writes nothing at all. A name without an extension is saved as a dump, ".syx".
+    const auto unrelated = f.home.path().getChildFile ("take.ir");
+    ASSERT_TRUE (unrelated.replaceWithText ("unrelated"));
+    f.prompts.questionAnswers = { 1 };
+    f.exportTo ("take");
+    ASSERT_EQ (f.prompts.questions.size(), 1u);
+    EXPECT_EQ (f.prompts.questions[0].message, "The file take.ir already exists.\nDo you want to replace it?");
+    EXPECT_EQ (unrelated.loadFileAsString(), "unrelated");
+    EXPECT_FALSE (f.home.path().getChildFile ("take.syx").exists());
+    EXPECT_FALSE (f.home.path().getChildFile ("take").exists());
+    f.prompts.questionAnswers = { 0 };
+    f.exportTo ("take");
+    EXPECT_TRUE (readTestIr (unrelated).ok);
+    juce::MemoryBlock taken;
+    f.home.path().getChildFile ("take.syx").loadFileAsData (taken);
+    EXPECT_EQ (taken, dump);
 
     // Saving into a device slot: the name at the slot's number, then the store command.
     f.panel->saveCabToDevice (3, 4);

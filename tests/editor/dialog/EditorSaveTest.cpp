@@ -7,6 +7,7 @@
 #include "engine/settings/GlobalSettings.h"
 #include "skin/buttons/RectTextButton.h"
 
+#include <deque>
 #include <thread>
 
 namespace kx::test
@@ -144,22 +145,90 @@ TEST (EditorSave, TheIrNameIsStoredInItsPlainAsciiForm)
                "Mesa - Uni   blend" + juce::String::repeatedString (" ", irFileNameLength - 18));
 }
 
-TEST (EditorSave, AnIrFileBesideTheChosenDumpIsReplacedOnlyWhenTheUserAgrees)
+// Every file that would be replaced is asked about, in one style, before anything is written:
+// a No to either leaves both files as they were, never a dump and an .ir of two mixes.
+TEST (EditorSave, ExistingFilesAreReplacedOnlyWhenTheUserAgreesToEach)
 {
-    SaveFixture f;
-    f.session.setOutputFormat (2);
-    ASSERT_TRUE (f.ir.replaceWithText ("older file"));
+    struct Case
+    {
+        const char* name;
+        int format;
+        bool oldSyx, oldIr;
+        std::deque<int> answers;
+        std::vector<const char*> asked;
+        bool replaced;
+    } cases[] = {
+        { "both, Yes and No", 2, true, true, { 0, 1 }, { "My Cab.syx", "My Cab.ir" }, false },
+        { "both, No", 2, true, true, { 1 }, { "My Cab.syx" }, false },
+        { "both, Yes and Yes", 2, true, true, { 0, 0 }, { "My Cab.syx", "My Cab.ir" }, true },
+        { "the .ir only, No", 2, false, true, { 1 }, { "My Cab.ir" }, false },
+        { "the .ir only, dismissed", 2, false, true, {}, { "My Cab.ir" }, false },
+        { "a Standard dump, No", 1, true, true, { 1 }, { "My Cab.syx" }, false },
+        { "a Standard dump, Yes", 1, true, true, { 0 }, { "My Cab.syx" }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SaveFixture f;
+        f.session.setOutputFormat (c.format);
+        if (c.oldSyx)
+            ASSERT_TRUE (f.syx.replaceWithText ("older dump"));
+        if (c.oldIr)
+            ASSERT_TRUE (f.ir.replaceWithText ("older ir"));
 
-    f.prompts.questionAnswers = { 1 };
-    f.saveTo (f.syx);
-    ASSERT_EQ (f.prompts.questions.size(), 1u);
-    EXPECT_EQ (f.prompts.questions[0].message, "The file My Cab.ir already exists.\nDo you want to replace it?");
-    EXPECT_EQ (f.ir.loadFileAsString(), "older file");
-    EXPECT_TRUE (f.syx.existsAsFile());
+        f.prompts.questionAnswers = c.answers;
+        f.saveTo (f.syx);
+        EXPECT_FALSE (f.prompts.fileRequests[0].askBeforeReplacing); // no second style from the chooser
+        ASSERT_EQ (f.prompts.questions.size(), c.asked.size());
+        for (size_t i = 0; i < c.asked.size(); ++i)
+        {
+            EXPECT_EQ (f.prompts.questions[i].message,
+                       juce::String ("The file ") + c.asked[i] + " already exists.\nDo you want to replace it?");
+            EXPECT_EQ (f.prompts.questions[i].buttons, juce::StringArray ("Yes", "No"));
+        }
 
-    f.prompts.questionAnswers = { 0 };
-    f.saveTo (f.syx);
-    EXPECT_NE (f.ir.loadFileAsString(), "older file");
+        const bool syxIsOld = f.syx.loadFileAsString() == "older dump";
+        EXPECT_EQ (f.syx.existsAsFile() && ! syxIsOld, c.replaced);
+        if (! c.oldSyx && ! c.replaced)
+            EXPECT_FALSE (f.syx.exists());
+        EXPECT_EQ (f.ir.loadFileAsString() == "older ir", c.format == 1 || ! c.replaced);
+    }
+}
+
+// A dump given the .ir extension keeps it, and its .ir goes beside it; a name without an
+// extension gets ".syx", so that the chooser, which lists only dumps, shows it again.
+TEST (EditorSave, TheIrBesideTheDumpNeverTakesTheDumpsNameAndANameWithoutExtensionGetsSyx)
+{
+    struct Case
+    {
+        const char* chosen;
+        const char* dump;
+        const char* ir;
+    } cases[] = {
+        { "mix.ir", "mix.ir", "mix (2).ir" },
+        { "mixout", "mixout.syx", "mixout.ir" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.chosen);
+        SaveFixture f;
+        f.session.setOutputFormat (2);
+        f.prompts.questionAnswers = { 0, 0 };
+        f.saveTo (f.out.getChildFile (c.chosen));
+        EXPECT_TRUE (f.prompts.questions.empty());
+        EXPECT_TRUE (f.prompts.alerts.empty());
+
+        juce::MemoryBlock dump, record, image, samples;
+        ASSERT_TRUE (f.out.getChildFile (c.dump).loadFileAsData (dump));
+        EXPECT_TRUE (parseSysExIr (dump, record));
+        ASSERT_TRUE (f.out.getChildFile (c.ir).loadFileAsData (image));
+        int count = 0;
+        bool minimumPhase = false;
+        juce::String name;
+        EXPECT_TRUE (readIrFile (image, samples, count, minimumPhase, name));
+        EXPECT_EQ (f.out.findChildFiles (juce::File::findFiles, false).size(), 2);
+        EXPECT_EQ (f.context.settings->MRU_DIR_EXPORT, f.out.getFullPathName());
+    }
 }
 
 TEST (EditorSave, WriteErrorsAreShownAndTheIrFileIsStillTried)
