@@ -14,7 +14,8 @@ public:
     virtual ~SystemOpener() = default;
 
     /** Opens the target; false when it is neither an https:// address nor an existing
-        folder, or when the opener could not be started. */
+        folder, or when the opener could not be started, which an alert naming the target
+        then tells the user. */
     bool open (const juce::String& target);
 
     /** Whether open accepts the target. */
@@ -27,7 +28,8 @@ public:
     static void set (SystemOpener* opener);
 
 protected:
-    /** Starts the program given by the argument vector, without waiting for it. */
+    /** Starts the program given by the argument vector, without waiting for it; false when it
+        cannot be started (not installed). */
     virtual bool launch (const juce::StringArray& arguments);
 };
 } // namespace kx
