@@ -96,10 +96,10 @@ bool KestrixDialog::openSession (const juce::String& path)
     if (path.isEmpty() || countsAsDirectory (path))
         return false;
 
-    resetSession();
     auto* session = appContext->sessionModel.get();
     if (session == nullptr)
     {
+        resetSession();
         sessionFile = path;
         resolveSlotPacks();
         return true;
@@ -107,19 +107,21 @@ bool KestrixDialog::openSession (const juce::String& path)
 
     // Whatever names the file (a chooser, the file manager, a command line, a second start) it
     // comes from outside: the session model's reader refuses what the XML parser cannot take
-    // safely, such as nesting deep enough to overflow the stack.
-    if (session->loadFromFile (path))
+    // safely, such as nesting deep enough to overflow the stack. It replaces the session only
+    // with a document it accepts: a refused one leaves the window, its file and its unsaved
+    // changes as they were, and the next Save cannot overwrite the file that failed to open.
+    if (! session->loadFromFile (path))
     {
-        sessionFile = path;
-        showReplacedSession();
-        resolveSlotPacks();
-        return true;
+        PromptService::get().showAlert (PromptService::Icon::info, "Kestrix 4", "The selected file is not a valid Session.");
+        return false;
     }
 
-    // The session stays reset and untitled, so that the next Save cannot overwrite the
-    // file the user tried to open without asking for a file first.
-    PromptService::get().showAlert (PromptService::Icon::info, "Kestrix 4", "The selected file is not a valid Session.");
-    return false;
+    // The model now holds the opened session; the dialog's view of the old one goes.
+    sessionFile = path;
+    --lastMixGeneration;
+    showReplacedSession();
+    resolveSlotPacks();
+    return true;
 }
 
 bool KestrixDialog::writeSession (bool saveAs)

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the session reader as a session file, and to the editor's Open as
 // the file the user chose: both must accept or refuse them without harm and alike. A refused
-// document leaves the model's session as it was, and the editor's reset and untitled with
-// its "not a valid Session" alert. What was read, saved and opened again, is what it was.
+// document leaves the model's session as it was, and the editor's session, file and title too,
+// with its "not a valid Session" alert. What was read, saved and opened again, is what it was.
 #include "editor/dialog/KestrixDialog.h"
 #include "engine/context/AppContext.h"
 #include "engine/mix/IRMixThread.h"
@@ -61,12 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     editor.prompts.alerts.clear();
     editor.context.sessionModel->setName ("before");
+    const auto fileBefore = editor.dialog.getSessionFile();
     const bool opened = editor.dialog.openSession (path);
     if (opened != read)
         std::abort();
     if (! opened
-        && (editor.prompts.alerts.size() != 1 || editor.dialog.getSessionFile().isNotEmpty()
-            || editor.context.sessionModel->getName().isNotEmpty()))
+        && (editor.prompts.alerts.size() != 1 || editor.dialog.getSessionFile() != fileBefore
+            || editor.context.sessionModel->getName() != "before" || ! editor.context.sessionModel->isModified()))
         std::abort();
     return 0;
 }

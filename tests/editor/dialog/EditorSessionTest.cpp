@@ -91,9 +91,13 @@ TEST (EditorSession, SavingAnUntitledSessionAsksForAFileAndOpeningBringsItBack)
     EXPECT_TRUE (f.prompts.alerts.empty());
 }
 
-TEST (EditorSession, BadFilesToOpenAreRefusedAndLeaveTheSessionUntitled)
+TEST (EditorSession, BadFilesToOpenAreRefusedAndLeaveTheOpenSessionAsItWas)
 {
     SessionFixture f;
+    const auto mine = f.file ("My Mix.kxs");
+    ASSERT_TRUE (mine.replaceWithText ("<kestrix-session version=\"4\" name=\"My Mix\"/>"));
+    ASSERT_TRUE (f.dialog.openSession (mine.getFullPathName()));
+
     const auto folder = f.file ("folder");
     folder.createDirectory();
     for (const auto& path : { juce::String(), folder.getFullPathName(), f.file ("missing.kxs").getFullPathName() })
@@ -105,7 +109,8 @@ TEST (EditorSession, BadFilesToOpenAreRefusedAndLeaveTheSessionUntitled)
     EXPECT_TRUE (f.prompts.alerts.empty());
 
     // Files that are not sessions, among them a damaged or crafted one whose 200,000 nested
-    // elements the XML parser would follow until the stack overflows.
+    // elements the XML parser would follow until the stack overflows. The session in the
+    // window stays, with its file, its title and its unsaved changes.
     juce::String nested ("<kestrix-session version=\"4\">");
     nested.preallocateBytes (700000);
     for (int i = 0; i < 200000; ++i)
@@ -120,20 +125,22 @@ TEST (EditorSession, BadFilesToOpenAreRefusedAndLeaveTheSessionUntitled)
         const auto file = f.file (document.fileName);
         ASSERT_TRUE (file.replaceWithText (document.text));
         f.prompts.alerts.clear();
-        f.session.setName ("before");
+        f.session.setName ("unsaved work");
         EXPECT_FALSE (f.dialog.openSession (file.getFullPathName())) << document.fileName;
         ASSERT_EQ (f.prompts.alerts.size(), 1u) << document.fileName;
         EXPECT_EQ (f.prompts.alerts[0].message, "The selected file is not a valid Session.");
-        EXPECT_EQ (f.session.getName(), "") << document.fileName;
-        EXPECT_EQ (f.title(), "Untitled") << document.fileName;
+        EXPECT_EQ (f.session.getName(), "unsaved work") << document.fileName;
+        EXPECT_EQ (f.dialog.getSessionFile(), mine.getFullPathName()) << document.fileName;
+        EXPECT_EQ (f.title(), "My Mix*") << document.fileName;
     }
 
-    // The next Save asks for a file instead of overwriting the one that failed to open.
+    // The next Save writes the session's own file, never the one that failed to open.
     const auto broken = f.file ("broken.kxs");
-    f.session.setName ("new");
     f.run (4);
-    EXPECT_EQ (f.prompts.fileRequests.size(), 1u);
+    EXPECT_TRUE (f.prompts.fileRequests.empty());
     EXPECT_EQ (broken.loadFileAsString(), "<other-document version=\"4\"/>");
+    EXPECT_TRUE (mine.loadFileAsString().contains ("unsaved work"));
+    EXPECT_EQ (f.title(), "My Mix");
 }
 
 // Save, Save As and the save offered at quit: a write that fails changes nothing the user sees.
