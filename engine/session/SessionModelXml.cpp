@@ -147,7 +147,9 @@ bool SessionModel::readXml (const juce::XmlElement* root)
 
     {
         const juce::ScopedLock sl (lock);
-        reset (false);
+        // Every slot of the replaced session is mixed again: a slot the new one leaves empty
+        // would otherwise keep sounding with the old session's IR.
+        reset (true);
         if (version == currentVersion)
             readXmlV4 (*root);
         else

@@ -10,6 +10,8 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/ToleratedXErrors.h"
 
+#include <algorithm>
+
 namespace kx::test
 {
 namespace
@@ -276,6 +278,42 @@ TEST (EditorSession, TitlesAreTheFileNameWithoutItsExtension)
 
 // Whichever way a session is replaced (New, Open, a second start's hand-over, a host's state),
 // every control that shows session state shows the new one, even an editor being typed in.
+// A session that replaces another is mixed whole: a slot the old session filled and the new
+// one leaves empty no longer sounds, whichever way the new session arrives.
+TEST (EditorSession, AReplacedSessionIsMixedWhole)
+{
+    const juce::String document ("<kestrix-session version=\"4\" name=\"Empty\"/>");
+    const struct
+    {
+        const char* how;
+        std::function<bool (SessionFixture&, const juce::File&)> replace;
+    } cases[] = {
+        { "Open", [] (SessionFixture& s, const juce::File& file) { return s.dialog.openSession (file.getFullPathName()); } },
+        { "host state", [&] (SessionFixture& s, const juce::File&)
+          {
+              juce::MemoryBlock state;
+              juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (document), state);
+              s.processor.setStateInformation (state.getData(), (int) state.getSize());
+              return s.session.getName() == "Empty";
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        SessionFixture f;
+        f.mixAnImpulse();
+        const auto file = f.file ("empty.kxs");
+        ASSERT_TRUE (file.replaceWithText (document));
+        ASSERT_TRUE (c.replace (f, file));
+
+        EXPECT_TRUE (f.mixThread.runPass());
+        juce::MemoryBlock mix, shaped, record;
+        ASSERT_TRUE (f.mixThread.exportMix (false, "x", mix, shaped, record));
+        const auto* samples = static_cast<const double*> (mix.getData());
+        EXPECT_TRUE (std::all_of (samples, samples + mix.getSize() / sizeof (double), [] (double v) { return v == 0.0; }));
+    }
+}
+
 TEST (EditorSession, EveryControlFollowsAReplacedSession)
 {
     SessionFixture f;
@@ -353,3 +391,4 @@ TEST (EditorSession, TheWindowTitleFollowsTheSession)
 }
 } // namespace
 } // namespace kx::test
+
