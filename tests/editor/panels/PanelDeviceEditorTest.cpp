@@ -361,6 +361,10 @@ TEST (PanelDeviceEditorThreads, EscapeHidesThePanelAndCancelsWhatIsQueued)
     panel.refresh();
     EXPECT_GT (panel.getComm()->getNumPending(), 4); // system value, preset names, the blocks, the parameters
 
+    // The first request leaves at once and waits for its answer; on a busy machine its frame
+    // reaches the device a while later. Count from there, so that only what was queued behind it
+    // is left to be cancelled.
+    ASSERT_TRUE (test::pumpUntil ([&] { return link.emulator().getFramesReceived() > 0; }, 4000));
     const auto framesSent = link.emulator().getFramesReceived();
     EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (panel.isVisible());
