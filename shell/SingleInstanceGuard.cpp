@@ -142,7 +142,9 @@ SingleInstanceGuard::~SingleInstanceGuard()
     if (listener != nullptr)
     {
         listener = nullptr;
-        folder.getChildFile (socketName).deleteFile();
+        // Not through the framework's file deletion: it takes a socket for a folder (their type
+        // bits overlap) and tries to remove it as one, which fails and leaves the socket behind.
+        ::unlink (folder.getChildFile (socketName).getFullPathName().toRawUTF8());
     }
     if (lockFd >= 0)
         ::close (lockFd); // releases the lock

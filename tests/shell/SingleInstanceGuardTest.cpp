@@ -46,6 +46,27 @@ TEST (SingleInstanceGuardThreads, ALaterInstanceHandsItsCommandLineToTheFirst)
     EXPECT_EQ (f.received, juce::StringArray (juce::String::fromUTF8 (line.toRawUTF8()), ""));
 }
 
+// The socket is a file the framework takes for a folder (its type bits include the folder's):
+// look at it with the system's own calls.
+TEST (SingleInstanceGuardThreads, TheFirstInstanceRemovesItsSocketWhenItEnds)
+{
+    test::TempHome home;
+    const auto folder = home.path().getChildFile ("run");
+    const auto socket = folder.getChildFile ("instance.sock").getFullPathName();
+    struct stat info {};
+    {
+        SingleInstanceGuard first (folder);
+        ASSERT_EQ (first.start ({}, {}), SingleInstanceGuard::Role::first);
+        {
+            SingleInstanceGuard second (folder);
+            EXPECT_EQ (second.start ({}, {}), SingleInstanceGuard::Role::handedOver);
+        }
+        ASSERT_EQ (::lstat (socket.toRawUTF8(), &info), 0) << "a later instance took the socket away";
+        EXPECT_TRUE (S_ISSOCK (info.st_mode));
+    }
+    EXPECT_NE (::lstat (socket.toRawUTF8(), &info), 0) << "instance.sock left behind";
+}
+
 TEST (SingleInstanceGuardThreads, MessagesOverTheLimitOrMalformedAreDropped)
 {
     GuardFixture f;

@@ -3,7 +3,8 @@
 # and checks what a user sees: the window maps as "Kestrix 4"; a second launch (with or
 # without a session, with a relative path from another folder, with a missing file) hands over
 # and ends with 0 while the first window stays and opens the session or warns; the close button
-# stores the window's place and the processor state; the next start opens at the same place.
+# stores the window's place and the processor state and removes the single-instance socket; the
+# next start opens at the same place.
 # Usage: standalone_smoke.sh <path of the standalone program>
 set -uo pipefail
 program="$1"
@@ -143,6 +144,8 @@ echo "second launches handed over"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 before="$X,$Y"
 close_with_button "$first" "$window" || fail "the program ended with an error"
+# A clean end takes the single-instance socket with it.
+[[ -e "$XDG_RUNTIME_DIR/kestrix-4/instance.sock" ]] && fail "instance.sock left behind in $XDG_RUNTIME_DIR/kestrix-4"
 settings="$(grep -rl 'filterState' "$home" 2> /dev/null | head -n 1)"
 [[ -n "$settings" ]] || fail "no settings file holds filterState"
 for key in windowX windowY filterState; do
