@@ -9,7 +9,7 @@
 set -uo pipefail
 program="$1"
 [[ -x "$program" ]] || { echo "no program at $program"; exit 1; }
-[[ -n "${DISPLAY:-}" ]] || { echo "no display: skipped"; exit 0; }
+[[ -n "${DISPLAY:-}" ]] || { echo "no display: skipped"; exit 77; }
 command -v xdotool > /dev/null || { echo "xdotool missing (scripts/deps.sh installs it)"; exit 1; }
 
 source "$(dirname "$0")/throwaway_home.sh"
