@@ -13,20 +13,7 @@ program="$1"
 command -v xdotool > /dev/null || { echo "xdotool missing (scripts/deps.sh installs it)"; exit 1; }
 
 source "$(dirname "$0")/throwaway_home.sh"
-
-# Prints the ids of the process's visible windows whose title matches. Other tests open and close
-# windows on the same display, and xdotool gives up when a window vanishes under its search: such
-# a search is made again rather than read as "no window".
-windows_of() {
-    local pid="$1" name="$2" found
-    for _ in $(seq 1 20); do
-        found="$(xdotool search --all --onlyvisible --pid "$pid" --name "$name" 2> "$home/xdotool.err")"
-        grep -q "X Error" "$home/xdotool.err" || { [[ -n "$found" ]] && echo "$found"; return 0; }
-        sleep 0.1
-    done
-    echo "xdotool kept failing: $(head -n 1 "$home/xdotool.err")" >&2
-    return 1
-}
+source "$(dirname "$0")/program_windows.sh"
 
 # Says why the first instance is gone, if it is.
 first_gone() {
@@ -35,20 +22,6 @@ first_gone() {
     echo "the first instance ended with status $?; its output:"
     grep -v BadAtom "$home/first.log" | tail -n 20
     return 0
-}
-
-# Waits for the process's main window and prints its id. It maps as "Kestrix 4"; the editor's
-# first tick then names it after the session, "Untitled" for a new one.
-wait_for_window() {
-    local pid="$1"
-    for _ in $(seq 1 600); do
-        local id
-        id="$(windows_of "$pid" '^(Kestrix 4|Untitled)$' | head -n 1)"
-        [[ -n "$id" ]] && { echo "$id"; return 0; }
-        kill -0 "$pid" 2> /dev/null || return 1
-        sleep 0.1
-    done
-    return 1
 }
 
 # Waits for an alert of the first instance (a window titled "Kestrix 4" beside the main one),
@@ -69,15 +42,6 @@ dismiss_alert() {
         sleep 0.1
     done
     fail "the $what stays open"
-}
-
-# Waits until the first instance's main window carries the title.
-wait_for_title() {
-    for _ in $(seq 1 100); do
-        windows_of "$first" "$1" | grep -qx "$window" && return 0
-        sleep 0.1
-    done
-    fail "the window is not titled $1"
 }
 
 # Runs a second launch; it must end by itself with status 0.
@@ -126,14 +90,14 @@ dismiss_alert "second-instance warning"
 echo '<?xml version="1.0"?><kestrix-session version="4" name="Smoke"/>' > "$home/my session.kxs"
 second_launch "$home/my session.kxs"
 first_gone && fail "the first instance ended"
-wait_for_title '^my session$'
+wait_for_title "$first" "$window" '^my session$'
 # A launch in the folder of its session names it relatively: the running instance, whose folder
 # is another, opens that file; a file that does not exist gets a warning that names it.
 mkdir "$home/sessions"
 echo '<?xml version="1.0"?><kestrix-session version="4" name="Hand"/>' > "$home/sessions/hand.kxs"
 cd "$home/sessions"
 second_launch hand.kxs
-wait_for_title '^hand$'
+wait_for_title "$first" "$window" '^hand$'
 second_launch missing.kxs
 dismiss_alert "warning about the missing file"
 cd - > /dev/null
