@@ -15,11 +15,16 @@ windows_of() {
     return 1
 }
 
+# How long a window or title may take to come on a loaded machine, where a sanitized program
+# shares the processors and the display with every other test; a process that ends stops the
+# wait at once.
+patience=120
+
 # Waits for the process's main window and prints its id. It maps as "Kestrix 4"; the editor's
 # first tick then names it after the session, "Untitled" for a new one.
 wait_for_window() {
-    local pid="$1"
-    for _ in $(seq 1 600); do
+    local pid="$1" until=$((SECONDS + patience))
+    while ((SECONDS < until)); do
         local id
         id="$(windows_of "$pid" '^(Kestrix 4|Untitled)$' | head -n 1)"
         [[ -n "$id" ]] && { echo "$id"; return 0; }
@@ -31,8 +36,8 @@ wait_for_window() {
 
 # Waits until the process's window carries the title (a pattern).
 wait_for_title() {
-    local pid="$1" id="$2" title="$3"
-    for _ in $(seq 1 100); do
+    local pid="$1" id="$2" title="$3" until=$((SECONDS + patience))
+    while ((SECONDS < until)) && kill -0 "$pid" 2> /dev/null; do
         windows_of "$pid" "$title" | grep -qx "$id" && return 0
         sleep 0.1
     done

@@ -27,8 +27,8 @@ first_gone() {
 # Waits for an alert of the first instance (a window titled "Kestrix 4" beside the main one),
 # which takes the keyboard, and closes it with Return.
 dismiss_alert() {
-    local what="$1" alert=""
-    for _ in $(seq 1 100); do
+    local what="$1" alert="" until=$((SECONDS + patience))
+    while ((SECONDS < until)) && ! first_gone; do
         alert="$(windows_of "$first" '^Kestrix 4$' | grep -vx "$window" | head -n 1)"
         [[ -n "$alert" ]] && break
         sleep 0.1
@@ -36,7 +36,7 @@ dismiss_alert() {
     [[ -n "$alert" ]] || fail "no $what"
     # Without a window manager the keyboard goes where X puts it, and other tests' windows take the
     # focus as they open: send Return to the alert's own window, and again if a busy program missed it.
-    for attempt in $(seq 1 150); do
+    for ((attempt = 1; SECONDS < until + patience; ++attempt)); do
         windows_of "$first" '^Kestrix 4$' | grep -qx "$alert" || return 0
         (( attempt % 20 == 1 )) && xdotool key --window "$alert" Return 2> /dev/null
         sleep 0.1
@@ -47,7 +47,7 @@ dismiss_alert() {
 # Runs a second launch; it must end by itself with status 0.
 second_launch() {
     # A loaded machine can take long to start a sanitized program; a hang still ends here.
-    timeout 120 "$program" "$@" > "$home/second.log" 2>&1
+    timeout "$patience" "$program" "$@" > "$home/second.log" 2>&1
     local status=$?
     if [[ $status -ne 0 ]]; then
         first_gone
