@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the standalone program of a build under a virtual display of its own, with a fresh
-# home and the getting-started screen off, and saves a picture of the whole screen as
-# <build>/artifacts/editor-main.png. Usage: scripts/screenshot.sh [build folder] (default build/asan).
+# home, configuration, data and runtime folder (so it never hands over to a Kestrix 4 the user
+# is running) and the getting-started screen off, and saves a picture of the whole screen.
+# Usage: scripts/screenshot.sh [build folder] [picture]
+# (default build/asan and <build folder>/artifacts/editor-main.png).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/asan}"
@@ -10,12 +12,12 @@ if [[ -z "$app" ]]; then
     echo "screenshot: no standalone program in $build" >&2
     exit 1
 fi
-mkdir -p "$build/artifacts"
-out="$(cd "$build/artifacts" && pwd)/editor-main.png"
+out="${2:-$build/artifacts/editor-main.png}"
+mkdir -p "$(dirname "$out")"
+out="$(cd "$(dirname "$out")" && pwd)/$(basename "$out")"
 
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-settings="$home/.config/Brelvin Audio/Kestrix 4"
+source tests/shell/throwaway_home.sh
+settings="$XDG_CONFIG_HOME/Brelvin Audio/Kestrix 4"
 mkdir -p "$settings"
 cat > "$settings/Kestrix 4.settings" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -27,7 +29,7 @@ XML
 
 # Inside the display: start the program, wait until its window has been drawn a while, take
 # the picture, and stop the program by its own process id.
-HOME="$home" XDG_CONFIG_HOME="$home/.config" ASAN_OPTIONS="detect_leaks=0" xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+ASAN_OPTIONS="detect_leaks=0" xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
     "$1" &
     pid=$!
     sleep "${KX_SCREENSHOT_WAIT:-12}"

@@ -30,11 +30,12 @@ esac
 
 cmake --build "$dir" -j "$jobs"
 
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
+# The tests, and the programs they start, get a home, configuration, data and runtime folder of
+# their own: none reaches the user's settings or a Kestrix 4 the user is running.
+source tests/shell/throwaway_home.sh
 cd "$dir"
 status=0
-HOME="$home" XDG_CONFIG_HOME="$home/.config" xvfb-run -a -s "-screen 0 1600x1000x24" \
+xvfb-run -a -s "-screen 0 1600x1000x24" \
     ctest --output-on-failure --timeout 600 -j "$jobs" "${selection[@]}" || status=$?
 if ((status != 0)); then
     # Each failure's output is above, among hundreds of passing tests: repeat its end last, where

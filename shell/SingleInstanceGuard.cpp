@@ -142,7 +142,9 @@ SingleInstanceGuard::~SingleInstanceGuard()
     if (listener != nullptr)
     {
         listener = nullptr;
-        folder.getChildFile (socketName).deleteFile();
+        // Not through the framework's file deletion: it takes a socket for a folder (their type
+        // bits overlap) and tries to remove it as one, which fails and leaves the socket behind.
+        ::unlink (folder.getChildFile (socketName).getFullPathName().toRawUTF8());
     }
     if (lockFd >= 0)
         ::close (lockFd); // releases the lock
@@ -167,21 +169,30 @@ SingleInstanceGuard::Role SingleInstanceGuard::start (const juce::String& comman
         return Role::unguarded;
 
     const auto socketFile = folder.getChildFile (socketName);
-    if (::flock (lockFd, LOCK_EX | LOCK_NB) != 0)
+    const auto without = [this] (Role role)
     {
-        const bool heldByAnother = errno == EWOULDBLOCK;
         ::close (lockFd);
         lockFd = -1;
-        if (! heldByAnother)
-            return Role::unguarded;
-        // The running instance may still be starting: try for a little while.
-        for (int attempt = 0; attempt < 20; ++attempt)
+        return role;
+    };
+    // The running instance may still be starting, or be ending: try for a little while, and take
+    // its place once it is gone. A message that went out unacknowledged is never sent again, as
+    // the running instance may act on it still.
+    bool sentUnanswered = false;
+    for (int attempt = 0; ::flock (lockFd, LOCK_EX | LOCK_NB) != 0; ++attempt)
+    {
+        if (errno != EWOULDBLOCK)
+            return without (Role::unguarded);
+        if (attempt == 20)
+            return without (Role::unanswered);
+        if (! sentUnanswered)
         {
-            if (sendToRunningInstance (socketFile, commandLine))
-                break;
-            juce::Thread::sleep (100);
+            const auto delivery = sendToRunningInstance (socketFile, commandLine);
+            if (delivery == Delivery::acknowledged)
+                return without (Role::handedOver);
+            sentUnanswered = delivery == Delivery::unanswered;
         }
-        return Role::handedOver;
+        juce::Thread::sleep (100);
     }
 
     sockaddr_un address;
@@ -200,16 +211,17 @@ SingleInstanceGuard::Role SingleInstanceGuard::start (const juce::String& comman
     return Role::first;
 }
 
-bool SingleInstanceGuard::sendToRunningInstance (const juce::File& socketFile, const juce::String& commandLine)
+SingleInstanceGuard::Delivery SingleInstanceGuard::sendToRunningInstance (const juce::File& socketFile,
+                                                                          const juce::String& commandLine)
 {
     sockaddr_un address;
     if (! fillAddress (socketFile, address))
-        return false;
+        return Delivery::notHeard;
     const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return Delivery::notHeard;
 
-    bool acknowledged = false;
+    auto delivery = Delivery::notHeard;
     if (::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) acknowledgeTimeoutMs;
@@ -217,11 +229,13 @@ bool SingleInstanceGuard::sendToRunningInstance (const juce::File& socketFile, c
         uint8_t header[4];
         writeLittleEndian32 (size, header);
         char reply = 0;
-        acknowledged = transfer (fd, header, sizeof (header), false, deadline)
-                       && transfer (fd, const_cast<char*> (commandLine.toRawUTF8()), size, false, deadline)
-                       && transfer (fd, &reply, 1, true, deadline) && reply == acknowledgement;
+        delivery = transfer (fd, header, sizeof (header), false, deadline)
+                           && transfer (fd, const_cast<char*> (commandLine.toRawUTF8()), size, false, deadline)
+                           && transfer (fd, &reply, 1, true, deadline) && reply == acknowledgement
+                       ? Delivery::acknowledged
+                       : Delivery::unanswered;
     }
     ::close (fd);
-    return acknowledged;
+    return delivery;
 }
 } // namespace kx

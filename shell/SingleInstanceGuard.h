@@ -17,7 +17,9 @@ public:
     enum class Role
     {
         first,      // this process runs; hand-overs arrive through the handler
-        handedOver, // another instance runs and has the command line; this process ends
+        handedOver, // another instance runs and acknowledged the command line; this process ends
+        unanswered, // another instance holds the lock but took no hand-over: this process ends
+                    // without having passed its command line on
         unguarded   // the folder or lock is unusable: run anyway, without hand-over
     };
 
@@ -31,14 +33,23 @@ public:
     ~SingleInstanceGuard();
 
     /** Becomes the first instance (the handler then runs on the message thread for each
-        hand-over) or hands `commandLine` to the one that runs. */
+        hand-over) or hands `commandLine` to the one that runs. While the running instance
+        does not answer, this tries again for a while, and becomes the first instance if the
+        other one ends meanwhile. */
     Role start (const juce::String& commandLine, Handler handler);
 
     /** `$XDG_RUNTIME_DIR/kestrix-4`, or a per-user folder in /tmp without one. */
     static juce::File defaultFolder();
 
-    /** Sends one hand-over message; true once the running instance acknowledged it. */
-    static bool sendToRunningInstance (const juce::File& socketFile, const juce::String& commandLine);
+    enum class Delivery
+    {
+        acknowledged, // the running instance took the message and said so
+        notHeard,     // nothing listens (an instance that starts or ends): the message went nowhere
+        unanswered    // the message went out, but no acknowledgement came: it may still be acted on
+    };
+
+    /** Sends one hand-over message. */
+    static Delivery sendToRunningInstance (const juce::File& socketFile, const juce::String& commandLine);
 
 private:
     class Listener;

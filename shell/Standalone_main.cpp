@@ -11,6 +11,8 @@
 #include "skin/core/SkinManager.h"
 #include "skin/lookandfeel/KXLookAndFeel.h"
 
+#include <iostream>
+
 namespace kx
 {
 namespace
@@ -34,9 +36,12 @@ void Standalone_main::initialise (const juce::String&)
     instanceGuard = std::make_unique<SingleInstanceGuard>();
     const auto role = instanceGuard->start (ownCommandLine,
                                             [this] (const juce::String& line) { anotherInstanceStarted (line); });
-    if (role == SingleInstanceGuard::Role::handedOver)
+    if (role == SingleInstanceGuard::Role::unanswered)
+        std::cerr << applicationName << " is already running but did not answer: this start was not passed on to it."
+                  << std::endl;
+    if (role == SingleInstanceGuard::Role::handedOver || role == SingleInstanceGuard::Role::unanswered)
     {
-        setApplicationReturnValue (0);
+        setApplicationReturnValue (role == SingleInstanceGuard::Role::handedOver ? 0 : 1);
         quit();
         return;
     }

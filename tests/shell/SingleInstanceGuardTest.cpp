@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kx
@@ -46,14 +50,74 @@ TEST (SingleInstanceGuardThreads, ALaterInstanceHandsItsCommandLineToTheFirst)
     EXPECT_EQ (f.received, juce::StringArray (juce::String::fromUTF8 (line.toRawUTF8()), ""));
 }
 
+// The socket is a file the framework takes for a folder (its type bits include the folder's):
+// look at it with the system's own calls.
+TEST (SingleInstanceGuardThreads, TheFirstInstanceRemovesItsSocketWhenItEnds)
+{
+    test::TempHome home;
+    const auto folder = home.path().getChildFile ("run");
+    const auto socket = folder.getChildFile ("instance.sock").getFullPathName();
+    struct stat info {};
+    {
+        SingleInstanceGuard first (folder);
+        ASSERT_EQ (first.start ({}, {}), SingleInstanceGuard::Role::first);
+        {
+            SingleInstanceGuard second (folder);
+            EXPECT_EQ (second.start ({}, {}), SingleInstanceGuard::Role::handedOver);
+        }
+        ASSERT_EQ (::lstat (socket.toRawUTF8(), &info), 0) << "a later instance took the socket away";
+        EXPECT_TRUE (S_ISSOCK (info.st_mode));
+    }
+    EXPECT_NE (::lstat (socket.toRawUTF8(), &info), 0) << "instance.sock left behind";
+}
+
+// An instance that holds the lock but takes no hand-over: one that hangs, or one that is ending
+// and listens no more.
+TEST (SingleInstanceGuardThreads, AStartTheLockHolderNeverTakesIsNotReportedAsHandedOver)
+{
+    test::TempHome home;
+    const auto folder = home.path().getChildFile ("run");
+    ASSERT_EQ (::mkdir (folder.getFullPathName().toRawUTF8(), 0700), 0);
+    const int holder = ::open (folder.getChildFile ("instance.lock").getFullPathName().toRawUTF8(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ (::flock (holder, LOCK_EX), 0);
+
+    SingleInstanceGuard unheard (folder);
+    EXPECT_EQ (unheard.start ("\"/tmp/a.kxs\"", {}), SingleInstanceGuard::Role::unanswered);
+
+    // One that takes the message in and never answers gets it once: it may act on it still.
+    const int listening = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy (address.sun_path, folder.getChildFile ("instance.sock").getFullPathName().toRawUTF8(),
+                  sizeof (address.sun_path) - 1);
+    ASSERT_EQ (::bind (listening, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+    ASSERT_EQ (::listen (listening, 32), 0);
+    SingleInstanceGuard unanswered (folder);
+    EXPECT_EQ (unanswered.start ("\"/tmp/a.kxs\"", {}), SingleInstanceGuard::Role::unanswered);
+    int connections = 0;
+    for (int peer; (peer = ::accept (listening, nullptr, nullptr)) >= 0; ++connections)
+        ::close (peer);
+    EXPECT_EQ (connections, 1);
+    ::close (listening);
+
+    // The holder ends while a start waits for it: that start runs in its place.
+    std::thread ending ([holder] { juce::Thread::sleep (300); ::close (holder); });
+    SingleInstanceGuard next (folder);
+    EXPECT_EQ (next.start ({}, {}), SingleInstanceGuard::Role::first);
+    ending.join();
+}
+
 TEST (SingleInstanceGuardThreads, MessagesOverTheLimitOrMalformedAreDropped)
 {
     GuardFixture f;
     const auto socket = f.folder.getChildFile ("instance.sock");
-    EXPECT_FALSE (SingleInstanceGuard::sendToRunningInstance (
-        socket, juce::String::repeatedString ("x", (int) SingleInstanceGuard::maxMessageBytes + 1)));
-    EXPECT_TRUE (SingleInstanceGuard::sendToRunningInstance (
-        socket, juce::String::repeatedString ("y", (int) SingleInstanceGuard::maxMessageBytes)));
+    using Delivery = SingleInstanceGuard::Delivery;
+    EXPECT_EQ (SingleInstanceGuard::sendToRunningInstance (
+                   socket, juce::String::repeatedString ("x", (int) SingleInstanceGuard::maxMessageBytes + 1)),
+               Delivery::unanswered);
+    EXPECT_EQ (SingleInstanceGuard::sendToRunningInstance (
+                   socket, juce::String::repeatedString ("y", (int) SingleInstanceGuard::maxMessageBytes)),
+               Delivery::acknowledged);
 
     // A length that promises more than arrives, and bytes that are not UTF-8.
     for (std::string raw : { std::string ("\x10\x00\x00\x00" "abc", 7), std::string ("\x02\x00\x00\x00\xff\xfe", 6) })

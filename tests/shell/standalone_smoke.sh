@@ -3,29 +3,17 @@
 # and checks what a user sees: the window maps as "Kestrix 4"; a second launch (with or
 # without a session, with a relative path from another folder, with a missing file) hands over
 # and ends with 0 while the first window stays and opens the session or warns; the close button
-# stores the window's place and the processor state; the next start opens at the same place.
+# stores the window's place and the processor state and removes the single-instance socket; the
+# next start opens at the same place.
 # Usage: standalone_smoke.sh <path of the standalone program>
 set -uo pipefail
 program="$1"
 [[ -x "$program" ]] || { echo "no program at $program"; exit 1; }
-[[ -n "${DISPLAY:-}" ]] || { echo "no display: skipped"; exit 0; }
+[[ -n "${DISPLAY:-}" ]] || { echo "no display: skipped"; exit 77; }
 command -v xdotool > /dev/null || { echo "xdotool missing (scripts/deps.sh installs it)"; exit 1; }
 
 source "$(dirname "$0")/throwaway_home.sh"
-
-# Prints the ids of the process's visible windows whose title matches. Other tests open and close
-# windows on the same display, and xdotool gives up when a window vanishes under its search: such
-# a search is made again rather than read as "no window".
-windows_of() {
-    local pid="$1" name="$2" found
-    for _ in $(seq 1 20); do
-        found="$(xdotool search --all --onlyvisible --pid "$pid" --name "$name" 2> "$home/xdotool.err")"
-        grep -q "X Error" "$home/xdotool.err" || { [[ -n "$found" ]] && echo "$found"; return 0; }
-        sleep 0.1
-    done
-    echo "xdotool kept failing: $(head -n 1 "$home/xdotool.err")" >&2
-    return 1
-}
+source "$(dirname "$0")/program_windows.sh"
 
 # Says why the first instance is gone, if it is.
 first_gone() {
@@ -36,25 +24,11 @@ first_gone() {
     return 0
 }
 
-# Waits for the process's main window and prints its id. It maps as "Kestrix 4"; the editor's
-# first tick then names it after the session, "Untitled" for a new one.
-wait_for_window() {
-    local pid="$1"
-    for _ in $(seq 1 600); do
-        local id
-        id="$(windows_of "$pid" '^(Kestrix 4|Untitled)$' | head -n 1)"
-        [[ -n "$id" ]] && { echo "$id"; return 0; }
-        kill -0 "$pid" 2> /dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-
 # Waits for an alert of the first instance (a window titled "Kestrix 4" beside the main one),
 # which takes the keyboard, and closes it with Return.
 dismiss_alert() {
-    local what="$1" alert=""
-    for _ in $(seq 1 100); do
+    local what="$1" alert="" until=$((SECONDS + patience))
+    while ((SECONDS < until)) && ! first_gone; do
         alert="$(windows_of "$first" '^Kestrix 4$' | grep -vx "$window" | head -n 1)"
         [[ -n "$alert" ]] && break
         sleep 0.1
@@ -62,7 +36,7 @@ dismiss_alert() {
     [[ -n "$alert" ]] || fail "no $what"
     # Without a window manager the keyboard goes where X puts it, and other tests' windows take the
     # focus as they open: send Return to the alert's own window, and again if a busy program missed it.
-    for attempt in $(seq 1 150); do
+    for ((attempt = 1; SECONDS < until + patience; ++attempt)); do
         windows_of "$first" '^Kestrix 4$' | grep -qx "$alert" || return 0
         (( attempt % 20 == 1 )) && xdotool key --window "$alert" Return 2> /dev/null
         sleep 0.1
@@ -70,19 +44,10 @@ dismiss_alert() {
     fail "the $what stays open"
 }
 
-# Waits until the first instance's main window carries the title.
-wait_for_title() {
-    for _ in $(seq 1 100); do
-        windows_of "$first" "$1" | grep -qx "$window" && return 0
-        sleep 0.1
-    done
-    fail "the window is not titled $1"
-}
-
 # Runs a second launch; it must end by itself with status 0.
 second_launch() {
     # A loaded machine can take long to start a sanitized program; a hang still ends here.
-    timeout 120 "$program" "$@" > "$home/second.log" 2>&1
+    timeout "$patience" "$program" "$@" > "$home/second.log" 2>&1
     local status=$?
     if [[ $status -ne 0 ]]; then
         first_gone
@@ -125,14 +90,14 @@ dismiss_alert "second-instance warning"
 echo '<?xml version="1.0"?><kestrix-session version="4" name="Smoke"/>' > "$home/my session.kxs"
 second_launch "$home/my session.kxs"
 first_gone && fail "the first instance ended"
-wait_for_title '^my session$'
+wait_for_title "$first" "$window" '^my session$'
 # A launch in the folder of its session names it relatively: the running instance, whose folder
 # is another, opens that file; a file that does not exist gets a warning that names it.
 mkdir "$home/sessions"
 echo '<?xml version="1.0"?><kestrix-session version="4" name="Hand"/>' > "$home/sessions/hand.kxs"
 cd "$home/sessions"
 second_launch hand.kxs
-wait_for_title '^hand$'
+wait_for_title "$first" "$window" '^hand$'
 second_launch missing.kxs
 dismiss_alert "warning about the missing file"
 cd - > /dev/null
@@ -143,6 +108,8 @@ echo "second launches handed over"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 before="$X,$Y"
 close_with_button "$first" "$window" || fail "the program ended with an error"
+# A clean end takes the single-instance socket with it.
+[[ -e "$XDG_RUNTIME_DIR/kestrix-4/instance.sock" ]] && fail "instance.sock left behind in $XDG_RUNTIME_DIR/kestrix-4"
 settings="$(grep -rl 'filterState' "$home" 2> /dev/null | head -n 1)"
 [[ -n "$settings" ]] || fail "no settings file holds filterState"
 for key in windowX windowY filterState; do

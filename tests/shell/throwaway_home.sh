@@ -1,5 +1,7 @@
-# Sourced by the standalone program's script tests: a home of their own, removed at the end with
-# the processes they list in "pids", and "fail", which says why and ends the test.
+# Sourced by the scripts that start the standalone program or its tests: a home of their own
+# (with the configuration, data and runtime folders in it, so a program they start never hands
+# over to a Kestrix 4 the user is running), removed at the end with the processes they list in
+# "pids", and "fail", which says why and ends the test.
 home="$(mktemp -d)"
 pids=()
 cleanup() {

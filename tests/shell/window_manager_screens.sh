@@ -11,7 +11,7 @@ set -uo pipefail
 program="$1"
 artifacts="$2"
 [[ -x "$program" ]] || { echo "no program at $program"; exit 1; }
-command -v openbox > /dev/null || { echo "openbox missing (scripts/deps.sh installs it): skipped"; exit 0; }
+command -v openbox > /dev/null || { echo "openbox missing (scripts/deps.sh installs it): skipped"; exit 77; }
 for tool in xdotool xvfb-run import compare; do
     command -v "$tool" > /dev/null || { echo "$tool missing (scripts/deps.sh installs it)"; exit 1; }
 done
@@ -66,24 +66,28 @@ IFS=, read -r X Y W H <<< "$before"
 echo "window at $before"
 [[ "$X,$Y" == "40,30" ]] || fail "opened at $X,$Y instead of the stored 40,30"
 
-# The Session menu over the main window, then closed with Escape.
+# The Session menu over the main window, then closed with Escape, the pointer kept still where it
+# opened the menu: moving it would repaint by itself what the closed menu uncovered. The area is
+# left covered only when the menu closes while a timer waits for the window system's reply, which
+# few closings do: open and close the menu a few times.
 pointer_away
 shot wm-fresh.png
 scale="$(echo "($W - 2) / 1536" | bc -l)"
-click_at "$(printf '%.0f' "$(echo "$X + 1 + 340 * $scale" | bc -l)")" "$(printf '%.0f' "$(echo "$Y + 29 + 22 * $scale" | bc -l)")"
-sleep 2
-menu="$(xwininfo -root -children | grep '"menu"' | head -n 1 | grep -oE '[0-9]+x[0-9]+\+[0-9]+\+[0-9]+' | head -n 1)"
-[[ -n "$menu" ]] || fail "the Session menu did not open"
-shot wm-menu-open.png
-xdotool key Escape
-sleep 0.5
-pointer_away
-shot wm-menu-closed.png
-convert "$artifacts/wm-fresh.png" -crop "$menu" +repage "$home/fresh-area.png"
-convert "$artifacts/wm-menu-closed.png" -crop "$menu" +repage "$home/closed-area.png"
-differing="$(compare -metric AE -fuzz 3% "$home/fresh-area.png" "$home/closed-area.png" null: 2>&1)"
-echo "menu at $menu: $differing pixels differ from the fresh picture"
-(( ${differing%%.*} < 50 )) || fail "the closed menu's area still differs from the main window's own picture"
+for round in 1 2 3 4; do
+    click_at "$(printf '%.0f' "$(echo "$X + 1 + 340 * $scale" | bc -l)")" "$(printf '%.0f' "$(echo "$Y + 29 + 22 * $scale" | bc -l)")"
+    sleep 1
+    menu="$(xwininfo -root -children | grep '"menu"' | head -n 1 | grep -oE '[0-9]+x[0-9]+\+[0-9]+\+[0-9]+' | head -n 1)"
+    [[ -n "$menu" ]] || fail "the Session menu did not open"
+    ((round > 1)) || shot wm-menu-open.png
+    xdotool key Escape
+    sleep 0.5
+    shot wm-menu-closed.png
+    convert "$artifacts/wm-fresh.png" -crop "$menu" +repage "$home/fresh-area.png"
+    convert "$artifacts/wm-menu-closed.png" -crop "$menu" +repage "$home/closed-area.png"
+    differing="$(compare -metric AE -fuzz 3% "$home/fresh-area.png" "$home/closed-area.png" null: 2>&1)"
+    echo "menu at $menu, closing $round: $differing pixels differ from the fresh picture"
+    (( ${differing%%.*} < 50 )) || fail "the closed menu's area still differs from the main window's own picture"
+done
 
 # Tools > Conversion Utilities > Wav Conversion, then its destination folder chooser cancelled:
 # what the closed menus and chooser uncovered is painted again at once, the pointer kept still
