@@ -36,12 +36,13 @@ void Standalone_main::initialise (const juce::String&)
     instanceGuard = std::make_unique<SingleInstanceGuard>();
     const auto role = instanceGuard->start (ownCommandLine,
                                             [this] (const juce::String& line) { anotherInstanceStarted (line); });
-    if (role == SingleInstanceGuard::Role::unanswered)
-        std::cerr << applicationName << " is already running but did not answer: this start was not passed on to it."
-                  << std::endl;
     if (role == SingleInstanceGuard::Role::handedOver || role == SingleInstanceGuard::Role::unanswered)
     {
-        setApplicationReturnValue (role == SingleInstanceGuard::Role::handedOver ? 0 : 1);
+        const bool handedOver = role == SingleInstanceGuard::Role::handedOver;
+        if (! handedOver)
+            std::cerr << applicationName << " is already running but did not answer: this start was not passed on to it."
+                      << std::endl;
+        setApplicationReturnValue (handedOver ? 0 : 1);
         quit();
         return;
     }

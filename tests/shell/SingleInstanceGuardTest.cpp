@@ -18,6 +18,14 @@ namespace kx
 {
 namespace
 {
+sockaddr_un addressOf (const juce::File& socketFile)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy (address.sun_path, socketFile.getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
+    return address;
+}
+
 struct GuardFixture
 {
     GuardFixture()
@@ -86,11 +94,8 @@ TEST (SingleInstanceGuardThreads, AStartTheLockHolderNeverTakesIsNotReportedAsHa
 
     // One that takes the message in and never answers gets it once: it may act on it still.
     const int listening = ::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy (address.sun_path, folder.getChildFile ("instance.sock").getFullPathName().toRawUTF8(),
-                  sizeof (address.sun_path) - 1);
-    ASSERT_EQ (::bind (listening, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+    const auto address = addressOf (folder.getChildFile ("instance.sock"));
+    ASSERT_EQ (::bind (listening, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
     ASSERT_EQ (::listen (listening, 32), 0);
     SingleInstanceGuard unanswered (folder);
     EXPECT_EQ (unanswered.start ("\"/tmp/a.kxs\"", {}), SingleInstanceGuard::Role::unanswered);
@@ -123,10 +128,8 @@ TEST (SingleInstanceGuardThreads, MessagesOverTheLimitOrMalformedAreDropped)
     for (std::string raw : { std::string ("\x10\x00\x00\x00" "abc", 7), std::string ("\x02\x00\x00\x00\xff\xfe", 6) })
     {
         const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        std::strncpy (address.sun_path, socket.getFullPathName().toRawUTF8(), sizeof (address.sun_path) - 1);
-        ASSERT_EQ (::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+        const auto address = addressOf (socket);
+        ASSERT_EQ (::connect (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
         ASSERT_EQ (::send (fd, raw.data(), raw.size(), 0), (ssize_t) raw.size());
         ::shutdown (fd, SHUT_WR);
         char reply = 0;
